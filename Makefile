@@ -1,0 +1,32 @@
+# The two commands of the Quick start, plus the builds they rest on.
+JOBS ?= $(shell nproc)
+
+.PHONY: run test bootstrap release asan tsan bench fuzz clean
+
+run: release
+	./build/release/src/server/lodestar
+
+test: bootstrap
+	cmake --preset asan >/dev/null
+	cmake --build --preset asan -j $(JOBS)
+	ctest --preset asan
+	cmake --preset tsan >/dev/null
+	cmake --build --preset tsan -j $(JOBS)
+	@if [ -n "$$(ctest --preset tsan -N | grep 'Total Tests: [1-9]')" ]; then ctest --preset tsan; fi
+
+bootstrap:
+	@scripts/bootstrap
+
+release: bootstrap
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS)
+
+bench: release
+	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+fuzz: bootstrap
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+
+clean:
+	rm -rf build

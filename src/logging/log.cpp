@@ -1,0 +1,68 @@
+#include "logging/log.h"
+
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/stdout_sinks.h>
+
+#include <algorithm>
+#include <mutex>
+
+namespace logging {
+namespace {
+
+constexpr const char* longPattern = "%Y/%m/%d %H:%M:%S.%f %s:%#: %v";
+constexpr const char* shortPattern = "%Y/%m/%d %H:%M:%S %v";
+
+// Makes the process logger on first use, so logging works before start-up
+// has chosen a format (and in tests that never do).
+spdlog::logger& processLogger() {
+  static const bool made = [] {
+    auto logger = std::make_shared<spdlog::logger>("lodestar", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    logger->set_pattern(longPattern, spdlog::pattern_time_type::utc);
+    logger->flush_on(spdlog::level::trace);
+    spdlog::set_default_logger(logger);
+    return true;
+  }();
+  (void)made;
+  return *spdlog::default_logger_raw();
+}
+
+const bool initialised = (processLogger(), true);
+
+}  // namespace
+
+void UseLongFormat() { processLogger().set_pattern(longPattern, spdlog::pattern_time_type::utc); }
+void UseShortFormat() { processLogger().set_pattern(shortPattern, spdlog::pattern_time_type::utc); }
+
+struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
+  std::vector<std::string> lines;  // guarded by the base sink's mutex
+  std::mutex copyMu;               // guards reads of `lines` against writers
+
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    std::lock_guard lock(copyMu);
+    lines.emplace_back(msg.payload.data(), msg.payload.size());
+  }
+  void flush_() override {}
+};
+
+Capture::Capture() : sink(std::make_shared<Sink>()) {
+  (void)initialised;
+  processLogger().sinks().push_back(sink);
+}
+
+Capture::~Capture() {
+  auto& sinks = processLogger().sinks();
+  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
+}
+
+std::vector<std::string> Capture::Lines() const {
+  std::lock_guard lock(sink->copyMu);
+  return sink->lines;
+}
+
+bool Capture::Contains(std::string_view part) const {
+  std::lock_guard lock(sink->copyMu);
+  return std::any_of(sink->lines.begin(), sink->lines.end(),
+                     [&](const std::string& l) { return l.find(part) != std::string::npos; });
+}
+
+}  // namespace logging

@@ -1,0 +1,34 @@
+// Decoders from raw record values to typed values. Every decoder accepts any
+// input: a value it cannot read is logged once and gives the default.
+// Stateless and safe from any thread.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace recordjar::decode {
+
+// A point in time with the zone offset it was written with.
+struct Time {
+  std::chrono::sys_seconds utc;  // the instant
+  std::chrono::seconds offset;   // east of UTC
+  std::string zone;              // abbreviation, or "" for a numeric offset
+};
+
+std::string String(std::string_view raw);
+std::string Keyword(std::string_view raw);
+std::vector<std::string> KeywordList(std::string_view raw);               // sorted, distinct
+std::map<std::string, std::string> PairList(std::string_view raw);        // first occurrence wins
+std::vector<std::string> StringList(std::string_view raw);                // sorted
+std::map<std::string, std::string> KeyedStringList(std::string_view raw); // first occurrence wins
+std::string Bytes(std::string_view raw);
+std::chrono::seconds Duration(std::string_view raw);
+Time DateTime(std::string_view raw);
+bool Boolean(std::string_view raw);
+std::int64_t Integer(std::string_view raw);
+
+}  // namespace recordjar::decode
