@@ -1,0 +1,41 @@
+// Lookups: the first attribute of a Thing, in attribute order, that offers
+// a set, or that set's shared null object when none does. Never nullptr;
+// allocation-free.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "has/has.h"
+
+namespace attr {
+
+std::shared_ptr<has::Action> FindAction(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Alias> FindAlias(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Cleanup> FindCleanup(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Door> FindDoor(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Exits> FindExits(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Inventory> FindInventory(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Locate> FindLocate(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Name> FindName(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Narrative> FindNarrative(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::OnAction> FindOnAction(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::OnCleanup> FindOnCleanup(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::OnReset> FindOnReset(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Player> FindPlayer(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Reset> FindReset(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Vetoes> FindVetoes(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Writing> FindWriting(const std::shared_ptr<has::Thing>& t);
+
+// Every description-providing attribute: plain descriptions first (the last
+// one first), then writings and doors in attribute order.
+std::vector<std::shared_ptr<has::Description>> FindAllDescription(const std::shared_ptr<has::Thing>& t);
+
+// The null object of each set (what the lookups return when nothing offers it).
+namespace null {
+std::shared_ptr<has::Inventory> Inventory();
+std::shared_ptr<has::Exits> Exits();
+std::shared_ptr<has::Start> Start();
+}  // namespace null
+
+}  // namespace attr

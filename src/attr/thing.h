@@ -1,0 +1,77 @@
+// attr::Thing: a UID and an ordered list of attributes, and the operations
+// that build Things from records and write them back.
+//
+// Thread safety: the attribute list is guarded by the Thing's own lock; the
+// UID by the same lock. Everything else lives in the attributes.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "has/thing.h"
+#include "recordjar/recordjar.h"
+
+namespace attr {
+
+class Thing final : public has::Thing, public std::enable_shared_from_this<Thing> {
+ public:
+  explicit Thing(std::string uid);
+  ~Thing() override;
+  Thing(const Thing&) = delete;
+  Thing& operator=(const Thing&) = delete;
+
+  void Add(std::vector<std::shared_ptr<has::Attribute>> attrs) override;
+  std::vector<std::shared_ptr<has::Attribute>> Attrs() const override;
+  bool Collectable() const override;
+  std::shared_ptr<has::Thing> Copy() const override;
+  std::vector<std::string> Dump() const override;
+  void Free() override;
+  void NotUnique() override;
+  void Remove(std::vector<std::shared_ptr<has::Attribute>> attrs) override;
+  void SetOrigins() override;
+  std::string UID() const override;
+  std::shared_ptr<void> Find(has::Set set) const override;
+  std::string String() const override;
+
+  // Adds the attributes the record's fields describe. Ignored fields are
+  // skipped; unknown ones are logged with `recordNumber` (-1: none).
+  void Unmarshal(int recordNumber, const recordjar::Record& record);
+  // The record that stores the Thing: "ref" and every stored attribute.
+  recordjar::Record Marshal() const;
+
+ private:
+  mutable std::shared_mutex mu;
+  std::string uid;                                    // GUARDED_BY(mu)
+  std::vector<std::shared_ptr<has::Attribute>> attrs;  // GUARDED_BY(mu)
+};
+
+// A new unique Thing (next UID, counted) holding `attrs` in order.
+std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>> attrs = {});
+
+// The number of unique Things alive.
+std::int64_t ThingCount();
+
+// Enters `prototype` (a null object whose Unmarshal builds the attribute) in
+// the field registry under each upper-cased name; a later entry replaces.
+void AddMarshaler(std::shared_ptr<has::Attribute> prototype, std::initializer_list<std::string_view> names);
+// Registers every attribute kind. Called once at start-up, before loading.
+void RegisterMarshalers();
+
+// Two spaces and the formatted values: every dump line is made with it.
+template <typename... Args>
+std::string DumpFmt(fmt::format_string<Args...> format, Args&&... args) {
+  return "  " + fmt::format(format, std::forward<Args>(args)...);
+}
+
+// "0x7f... *attr.Kind": the "%p %[1]T" prefix of dump lines.
+std::string Ident(const void* address, std::string_view kind);
+
+}  // namespace attr

@@ -1,0 +1,65 @@
+// Inventories (Things that hold Things) and Locate (where a Thing is, and
+// where the world put it). Pure interfaces.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "has/attribute.h"
+
+namespace has {
+
+class Thing;
+
+// REQUIRES for every operation but Lock, Unlock, LockID and Outermost: the
+// caller holds the lock of Outermost(); Move needs both outermost locks.
+class Inventory : public virtual Attribute {
+ public:
+  // Puts `thing` in, disabled, pointing its Locate here (making one if needed).
+  virtual void Add(const std::shared_ptr<Thing>& thing) = 0;
+  // True when a player carries this inventory, directly or through containers.
+  virtual bool Carried() const = 0;
+  // A copy of the enabled ordinary items, in order.
+  virtual std::vector<std::shared_ptr<Thing>> Contents() const = 0;
+  // More enabled players than Inventory.CrowdSize.
+  virtual bool Crowded() const = 0;
+  // Moves an enabled Thing to the disabled list; otherwise nothing.
+  virtual void Disable(const std::shared_ptr<Thing>& thing) = 0;
+  virtual std::vector<std::shared_ptr<Thing>> Disabled() const = 0;
+  // No enabled ordinary items.
+  virtual bool Empty() const = 0;
+  // Moves a disabled Thing into play (narratives to the front); otherwise nothing.
+  virtual void Enable(const std::shared_ptr<Thing>& thing) = 0;
+  // The sentence listing the enabled ordinary items.
+  virtual std::string List() const = 0;
+  virtual void Lock() = 0;
+  // Never changes; readable without the lock.
+  virtual std::uint64_t LockID() const = 0;
+  // Moves an enabled Thing straight into `to`'s contents; otherwise nothing.
+  virtual void Move(const std::shared_ptr<Thing>& thing, const std::shared_ptr<Inventory>& to) = 0;
+  virtual std::vector<std::shared_ptr<Thing>> Narratives() const = 0;
+  // The inventory at the top of the chain of inventories containing this one.
+  virtual std::shared_ptr<Inventory> Outermost() = 0;
+  // At least one enabled player.
+  virtual bool Players() const = 0;
+  // Takes a disabled Thing out; otherwise nothing.
+  virtual void Remove(const std::shared_ptr<Thing>& thing) = 0;
+  // The first enabled Thing, narratives first, answering to `alias`; nullptr if none.
+  virtual std::shared_ptr<Thing> Search(std::string_view alias) const = 0;
+  virtual void Unlock() = 0;
+};
+
+class Locate : public virtual Attribute {
+ public:
+  // nullptr when none.
+  virtual std::shared_ptr<Inventory> Origin() const = 0;
+  virtual void SetOrigin(const std::shared_ptr<Inventory>& origin) = 0;
+  virtual void SetWhere(const std::shared_ptr<Inventory>& where) = 0;
+  // nullptr when none.
+  virtual std::shared_ptr<Inventory> Where() const = 0;
+};
+
+}  // namespace has

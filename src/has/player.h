@@ -1,0 +1,65 @@
+// Players, their output and their account, and start locations. Pure interfaces.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "has/attribute.h"
+#include "recordjar/recordjar.h"
+
+namespace has {
+
+class Inventory;
+
+enum PromptStyle : int { StyleNone = 0, StyleBrief = 1, StyleShort = 2, StyleLong = 3 };
+
+struct WriteResult {
+  std::size_t written = 0;
+  std::error_code error;
+};
+
+// Where a player's text goes (the connection). Write must never block on
+// the network: it queues.
+class Writer {
+ public:
+  virtual ~Writer() = default;
+  virtual WriteResult Write(std::string_view data) = 0;
+};
+
+// The stored account data of a player.
+class Account {
+ public:
+  virtual ~Account() = default;
+  virtual void Set(std::string account, std::string password, std::string salt,
+                   std::chrono::system_clock::time_point created) = 0;
+  virtual std::string ID() const = 0;        // the stored form of the account ID
+  virtual std::string Password() const = 0;  // the stored form of the password
+  virtual std::string Salt() const = 0;
+  virtual std::chrono::system_clock::time_point Created() const = 0;
+  // The "account", "password", "salt" and "created" record.
+  virtual recordjar::Record Marshal() const = 0;
+  virtual void Unmarshal(const recordjar::Record& record) = 0;
+};
+
+class Player : public virtual Attribute {
+ public:
+  // Stores the new style, returns the old one.
+  virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
+  // Writes `data` followed by the prompt in one write.
+  virtual WriteResult Write(std::string_view data) = 0;
+  // The player's account data; a shared empty account for the null object.
+  virtual Account& GetAccount() = 0;
+};
+
+class Start : public virtual Attribute {
+ public:
+  // The inventory of a registered start location chosen at random; nullptr
+  // when none is registered.
+  virtual std::shared_ptr<Inventory> Pick() const = 0;
+};
+
+}  // namespace has
