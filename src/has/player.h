@@ -45,12 +45,12 @@ class Account {
   virtual void Unmarshal(const recordjar::Record& record) = 0;
 };
 
-class Player : public virtual Attribute {
+// A player's character's output: Write sends `data` followed by the prompt
+// in one write to the connection.
+class Player : public virtual Attribute, public Writer {
  public:
   // Stores the new style, returns the old one.
   virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
-  // Writes `data` followed by the prompt in one write.
-  virtual WriteResult Write(std::string_view data) = 0;
   // The player's account data; a shared empty account for the null object.
   virtual Account& GetAccount() = 0;
 };
