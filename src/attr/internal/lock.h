@@ -1,0 +1,51 @@
+// BRL: the lock of an inventory, with a lock ID fixed when it is made and
+// readable without the lock. IDs come from one process-wide counter, so they
+// are unique, increase in the order locks are made and are never reused.
+//
+// Thread safety: Lock, Unlock and LockID may be called from any thread.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+namespace attr::internal {
+
+// Called after every Lock() that had to wait, with the time it waited.
+using BlockHook = void (*)(std::chrono::nanoseconds waited);
+
+// Installs the hook that records blocking waits (nullptr: none, the
+// default). Call once at start-up, before any lock is contended.
+void SetBlockHook(BlockHook hook);
+
+class BRL {
+ public:
+  // Takes the next lock ID; starts unlocked.
+  BRL();
+  BRL(const BRL&) = delete;
+  BRL& operator=(const BRL&) = delete;
+
+  // Not reentrant: a thread never locks a BRL it holds. A wait for another
+  // holder is reported to the block hook.
+  void Lock();
+  // REQUIRES: the calling thread holds the lock.
+  void Unlock();
+  std::uint64_t LockID() const noexcept { return lockID; }
+
+  // Debug builds: aborts unless the calling thread holds the lock.
+  void AssertHeld() const;
+
+ private:
+  std::mutex mu;
+  const std::uint64_t lockID;
+#ifndef NDEBUG
+  std::atomic<std::thread::id> owner;  // the holder, for AssertHeld
+#endif
+};
+
+// A new lock with the next lock ID (the first is 0).
+inline BRL NewBRL() { return BRL(); }
+
+}  // namespace attr::internal

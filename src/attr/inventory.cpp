@@ -1,0 +1,224 @@
+#include "attr/inventory.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "attr/find.h"
+#include "attr/locate.h"
+#include "attr/thing.h"
+#include "config/settings.h"
+#include "recordjar/encode.h"
+
+namespace attr {
+namespace {
+
+using ThingList = std::vector<std::shared_ptr<has::Thing>>;
+
+// The position of `thing` (by identity) in `list`, or list.end().
+ThingList::iterator find(ThingList& list, const std::shared_ptr<has::Thing>& thing) {
+  return std::find_if(list.begin(), list.end(),
+                      [p = thing.get()](const auto& t) { return t.get() == p; });
+}
+
+bool isNarrative(const std::shared_ptr<has::Thing>& t) { return FindNarrative(t)->Found(); }
+bool isPlayer(const std::shared_ptr<has::Thing>& t) { return FindPlayer(t)->Found(); }
+
+}  // namespace
+
+Inventory::Inventory(bool null) : Attribute(Bit(has::Set::Inventory), null) {}
+
+std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>& things) {
+  auto inv = std::make_shared<Inventory>();
+  inv->contents.reserve(things.size());
+  for (const auto& t : things) {
+    inv->Add(t);
+    inv->Enable(t);
+  }
+  return inv;
+}
+
+void* Inventory::OfferSet(has::Set) noexcept { return static_cast<has::Inventory*>(this); }
+
+void Inventory::Add(const std::shared_ptr<has::Thing>& thing) {
+  disabled.push_back(thing);
+  std::shared_ptr<has::Inventory> self = shared_from_this();
+  if (auto locate = FindLocate(thing); locate->Found()) {
+    locate->SetWhere(self);
+  } else {
+    thing->Add({NewLocate(self)});
+  }
+}
+
+void Inventory::Enable(const std::shared_ptr<has::Thing>& thing) {
+  auto it = find(disabled, thing);
+  if (it == disabled.end()) return;
+  disabled.erase(it);
+  if (isNarrative(thing)) {
+    contents.insert(contents.begin(), thing);
+    ++split;
+  } else {
+    contents.push_back(thing);
+  }
+  if (isPlayer(thing)) ++playerCount;
+}
+
+void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
+  auto it = find(contents, thing);
+  if (it == contents.end()) return;
+  bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
+  contents.erase(it);
+  disabled.push_back(thing);
+  FindLocate(thing)->SetWhere(shared_from_this());
+  if (narrative) --split;
+  if (isPlayer(thing)) --playerCount;
+}
+
+void Inventory::Remove(const std::shared_ptr<has::Thing>& thing) {
+  auto it = find(disabled, thing);
+  if (it == disabled.end()) return;
+  disabled.erase(it);
+  if (disabled.empty()) ThingList().swap(disabled);
+}
+
+void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
+                     const std::shared_ptr<has::Inventory>& to) {
+  auto* dest = dynamic_cast<Inventory*>(to.get());
+  if (!thing || !dest || !dest->Found()) return;
+  auto it = find(contents, thing);
+  if (it == contents.end()) return;
+  bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
+  contents.erase(it);
+  auto compact = static_cast<std::size_t>(std::max<std::int64_t>(config::Inventory.Compact, 0));
+  if (contents.capacity() - contents.size() >= contents.size() + compact) {
+    ThingList(contents.begin(), contents.end()).swap(contents);
+  }
+  if (narrative) {
+    --split;
+    dest->contents.insert(dest->contents.begin(), thing);
+    ++dest->split;
+  } else {
+    dest->contents.push_back(thing);
+  }
+  if (isPlayer(thing)) {
+    --playerCount;
+    ++dest->playerCount;
+  }
+  FindLocate(thing)->SetWhere(to);
+}
+
+std::shared_ptr<has::Thing> Inventory::Search(std::string_view alias) const {
+  for (const auto& t : contents) {
+    if (FindAlias(t)->HasAlias(alias)) return t;
+  }
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<has::Thing>> Inventory::Contents() const {
+  return ThingList(contents.begin() + static_cast<std::ptrdiff_t>(split), contents.end());
+}
+
+std::vector<std::shared_ptr<has::Thing>> Inventory::Narratives() const {
+  return ThingList(contents.begin(), contents.begin() + static_cast<std::ptrdiff_t>(split));
+}
+
+std::vector<std::shared_ptr<has::Thing>> Inventory::Disabled() const { return disabled; }
+
+bool Inventory::Empty() const { return split == contents.size(); }
+
+bool Inventory::Players() const { return playerCount > 0; }
+
+bool Inventory::Crowded() const {
+  return static_cast<std::int64_t>(playerCount) > config::Inventory.CrowdSize;
+}
+
+std::string Inventory::List() const {
+  constexpr std::string_view preset = "Something";
+  switch (contents.size() - split) {
+    case 0:
+      return isNarrative(Parent()) ? std::string() : std::string("It is empty.");
+    case 1:
+      return "It contains " + FindName(contents.back())->GetName(preset) + ".";
+    default: {
+      std::string out = "It contains:";
+      for (auto it = contents.begin() + static_cast<std::ptrdiff_t>(split); it != contents.end();
+           ++it) {
+        out.append("\n  ").append(FindName(*it)->GetName(preset));
+      }
+      return out;
+    }
+  }
+}
+
+bool Inventory::Carried() const {
+  if (!Found()) return false;
+  auto parent = Parent();
+  while (parent) {
+    if (isPlayer(parent)) return true;
+    auto where = FindLocate(parent)->Where();
+    if (!where) return false;
+    parent = where->Parent();
+  }
+  return false;
+}
+
+std::shared_ptr<has::Inventory> Inventory::Outermost() {
+  std::shared_ptr<has::Inventory> inv = shared_from_this();
+  for (;;) {
+    auto where = FindLocate(inv->Parent())->Where();
+    if (!where || !where->Found()) return inv;
+    inv = std::move(where);
+  }
+}
+
+std::shared_ptr<has::Attribute> Inventory::Copy() const {
+  if (!Found()) return std::make_shared<Inventory>(true);
+  auto copy = NewInventory();
+  copy->contents.reserve(contents.size());
+  for (const auto& t : contents) {
+    auto c = t->Copy();
+    copy->Add(c);
+    copy->Enable(c);
+  }
+  for (const auto& t : disabled) copy->Add(t->Copy());
+  return copy;
+}
+
+std::vector<std::string> Inventory::Dump() const {
+  std::vector<std::string> lines = {
+      DumpFmt("{} Lock ID: {}, {} items (players: {}, split: {}, disabled: {}):",
+              Ident(this, "*attr.Inventory"), LockID(), contents.size() + disabled.size(),
+              playerCount, split, disabled.size())};
+  for (const auto* group : {&contents, &disabled}) {
+    for (const auto& t : *group) {
+      for (const auto& line : t->Dump()) lines.push_back(DumpFmt("{}", line));
+    }
+  }
+  return lines;
+}
+
+void Inventory::Free() {
+  if (!Found()) return;
+  for (auto* group : {&contents, &disabled}) {
+    for (auto& t : *group) {
+      t->Free();
+      t.reset();
+    }
+    group->clear();
+  }
+  split = 0;
+  playerCount = 0;
+  Attribute::Free();
+}
+
+has::Field Inventory::Marshal() const {
+  std::vector<std::string> uids;
+  uids.reserve(contents.size());
+  for (const auto& t : contents) uids.push_back(t->UID());
+  return {"inventory", recordjar::encode::KeywordList(uids)};
+}
+
+std::shared_ptr<has::Attribute> Inventory::Unmarshal(std::string_view) const {
+  return NewInventory();
+}
+
+}  // namespace attr
