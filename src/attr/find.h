@@ -31,11 +31,29 @@ std::shared_ptr<has::Writing> FindWriting(const std::shared_ptr<has::Thing>& t);
 // one first), then writings and doors in attribute order.
 std::vector<std::shared_ptr<has::Description>> FindAllDescription(const std::shared_ptr<has::Thing>& t);
 
-// The null object of each set (what the lookups return when nothing offers it).
+// The shared null object of each set: what the lookups return when nothing
+// offers the set. Found() is false; the queries give neutral answers; Copy
+// gives the same null object. The naming ones double as registry prototypes.
 namespace null {
-std::shared_ptr<has::Inventory> Inventory();
+std::shared_ptr<has::Action> Action();
+std::shared_ptr<has::Alias> Alias();
+std::shared_ptr<has::Cleanup> Cleanup();
+std::shared_ptr<has::Description> Description();
+std::shared_ptr<has::Door> Door();
 std::shared_ptr<has::Exits> Exits();
+std::shared_ptr<has::Gender> Gender();
+std::shared_ptr<has::Inventory> Inventory();
+std::shared_ptr<has::Locate> Locate();
+std::shared_ptr<has::Name> Name();
+std::shared_ptr<has::Narrative> Narrative();
+std::shared_ptr<has::OnAction> OnAction();
+std::shared_ptr<has::OnCleanup> OnCleanup();
+std::shared_ptr<has::OnReset> OnReset();
+std::shared_ptr<has::Player> Player();
+std::shared_ptr<has::Reset> Reset();
 std::shared_ptr<has::Start> Start();
+std::shared_ptr<has::Vetoes> Vetoes();
+std::shared_ptr<has::Writing> Writing();
 }  // namespace null
 
 }  // namespace attr

@@ -2,7 +2,9 @@
 // that build Things from records and write them back.
 //
 // Thread safety: the attribute list is guarded by the Thing's own lock; the
-// UID by the same lock. Everything else lives in the attributes.
+// UID never changes and whether it counts is atomic, so UID() takes no lock
+// (attributes read it inside Add and Remove). Everything else lives in the
+// attributes.
 #pragma once
 
 #include <atomic>
@@ -23,6 +25,8 @@ namespace attr {
 
 class Thing final : public has::Thing, public std::enable_shared_from_this<Thing> {
  public:
+  // Counted when `uid` is not empty. Use NewThing, which also enters the
+  // Thing in the table of live Things.
   explicit Thing(std::string uid);
   ~Thing() override;
   Thing(const Thing&) = delete;
@@ -48,8 +52,10 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
   recordjar::Record Marshal() const;
 
  private:
+  const std::string uid;
+  std::atomic<bool> unique;   // UID() answers uid; NotUnique clears it
+  std::atomic<bool> counted;  // in ThingCount; NotUnique and the first Free clear it
   mutable std::shared_mutex mu;
-  std::string uid;                                    // GUARDED_BY(mu)
   std::vector<std::shared_ptr<has::Attribute>> attrs;  // GUARDED_BY(mu)
 };
 
@@ -73,5 +79,9 @@ std::string DumpFmt(fmt::format_string<Args...> format, Args&&... args) {
 
 // "0x7f... *attr.Kind": the "%p %[1]T" prefix of dump lines.
 std::string Ident(const void* address, std::string_view kind);
+
+// The live Thing at `address` (as printed by String); nullptr when no Thing
+// lives there. Never dereferences `address`.
+std::shared_ptr<has::Thing> ThingAt(std::uintptr_t address);
 
 }  // namespace attr

@@ -1,0 +1,54 @@
+// Alias: the upper-case words a player may type to mean a Thing, plus the
+// UID of the Thing that holds it, so scripts can name exactly one Thing.
+//
+// Thread safety: the words change only in SetParent, which a Thing calls
+// under its own write lock; otherwise they are only read.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attr/attribute.h"
+#include "has/naming.h"
+
+namespace attr {
+
+class Alias final : public Attribute, public has::Alias {
+ public:
+  // `words` upper-cased, duplicates dropped. `null` marks the null object,
+  // which is also the registry prototype.
+  explicit Alias(const std::vector<std::string>& words, bool null = false);
+  Alias(const Alias&) = delete;
+  Alias& operator=(const Alias&) = delete;
+
+  std::vector<std::string> Aliases() const override;
+  bool HasAlias(std::string_view word) const override;
+
+  // Drops every "#UID-" entry, adds the UID of `parent` when it has one,
+  // then sets the parent.
+  void SetParent(const std::shared_ptr<has::Thing>& parent) override;
+
+  // Every alias, the UID entry too (SetParent replaces it).
+  std::shared_ptr<has::Attribute> Copy() const override;
+  // "%p %[1]T %d aliases: %s" with every alias quoted, joined by ", ".
+  std::vector<std::string> Dump() const override;
+  // The aliases but the parent's UID, KeywordList codec: "aliases" when more
+  // than one remains, "alias" otherwise.
+  has::Field Marshal() const override;
+  // KeywordList of the value.
+  std::shared_ptr<has::Attribute> Unmarshal(std::string_view raw) const override;
+
+ protected:
+  void* OfferSet(has::Set set) noexcept override;
+
+ private:
+  void insert(std::string word);
+
+  std::vector<std::string> aliases;  // sorted, distinct, upper case
+};
+
+std::shared_ptr<Alias> NewAlias(const std::vector<std::string>& words);
+
+}  // namespace attr

@@ -1,0 +1,24 @@
+#include "attr/attribute.h"
+
+#include <mutex>
+
+namespace attr {
+
+std::shared_ptr<has::Thing> Attribute::Parent() const {
+  std::shared_lock lock(mu);
+  return parent.lock();
+}
+
+void Attribute::SetParent(const std::shared_ptr<has::Thing>& p) {
+  if (null) return;  // the shared null object belongs to no Thing
+  std::unique_lock lock(mu);
+  parent = p;
+}
+
+void Attribute::Free() {
+  if (null) return;
+  std::unique_lock lock(mu);
+  parent.reset();
+}
+
+}  // namespace attr

@@ -1,0 +1,37 @@
+#include "attr/internal/registry.h"
+
+#include <map>
+#include <mutex>
+#include <shared_mutex>
+
+#include "text/unicode.h"
+
+namespace attr::internal {
+namespace {
+
+struct Registry {
+  std::shared_mutex mu;
+  std::map<std::string, std::shared_ptr<has::Attribute>, std::less<>> marshalers;  // GUARDED_BY(mu)
+};
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+}  // namespace
+
+void AddMarshaler(std::shared_ptr<has::Attribute> prototype, std::string_view name) {
+  auto& r = registry();
+  std::unique_lock lock(r.mu);
+  r.marshalers.insert_or_assign(text::ToUpper(name), std::move(prototype));
+}
+
+std::shared_ptr<has::Attribute> Marshaler(std::string_view name) {
+  auto& r = registry();
+  std::shared_lock lock(r.mu);
+  auto it = r.marshalers.find(name);
+  return it == r.marshalers.end() ? nullptr : it->second;
+}
+
+}  // namespace attr::internal

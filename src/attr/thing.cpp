@@ -1,0 +1,190 @@
+#include "attr/thing.h"
+
+#include <mutex>
+#include <utility>
+
+#include "attr/find.h"
+#include "attr/internal/live.h"
+#include "attr/internal/registry.h"
+#include "attr/internal/uid.h"
+#include "config/settings.h"
+#include "logging/log.h"
+#include "text/dictionary.h"
+#include "text/text.h"
+
+namespace attr {
+namespace {
+
+std::atomic<std::int64_t> thingCount{0};
+
+// Fields that belong to zone loading and the player file, not to attributes.
+const text::Dictionary& ignoredFields() {
+  static const text::Dictionary d{"ref", "location", "zonelinks"};
+  return d;
+}
+
+}  // namespace
+
+Thing::Thing(std::string uid)
+    : uid(std::move(uid)), unique(!this->uid.empty()), counted(unique.load()) {
+  if (counted) thingCount.fetch_add(1, std::memory_order_relaxed);
+}
+
+Thing::~Thing() {
+  internal::UnregisterLive(this);
+  if (config::Debug.Things) LOG("Finalizing: {}", String());
+}
+
+std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>> attrs) {
+  auto t = std::make_shared<Thing>(internal::NextUID());
+  t->Add(std::move(attrs));
+  internal::RegisterLive(t);
+  if (config::Debug.Things) {
+    LOG("NewThing: {}: {}", t->String(), text::Quote(FindName(t)->GetName("?")));
+  }
+  return t;
+}
+
+std::int64_t ThingCount() { return thingCount.load(std::memory_order_relaxed); }
+
+std::shared_ptr<has::Thing> ThingAt(std::uintptr_t address) {
+  return internal::LookupLive(address);
+}
+
+std::string Ident(const void* address, std::string_view kind) {
+  return fmt::format("{} {}", fmt::ptr(address), kind);
+}
+
+void Thing::Add(std::vector<std::shared_ptr<has::Attribute>> add) {
+  // Not owned by a shared_ptr (only in tests of attributes): no parent.
+  const std::shared_ptr<has::Thing> self = weak_from_this().lock();
+  std::unique_lock lock(mu);
+  attrs.reserve(attrs.size() + add.size());
+  for (auto& a : add) {
+    a->SetParent(self);
+    attrs.push_back(std::move(a));
+  }
+}
+
+void Thing::Remove(std::vector<std::shared_ptr<has::Attribute>> remove) {
+  std::unique_lock lock(mu);
+  for (auto r = remove.rbegin(); r != remove.rend(); ++r) {
+    for (auto a = attrs.rbegin(); a != attrs.rend(); ++a) {
+      if (a->get() != r->get()) continue;
+      (*a)->SetParent(nullptr);
+      attrs.erase(std::next(a).base());
+      break;
+    }
+  }
+}
+
+std::vector<std::shared_ptr<has::Attribute>> Thing::Attrs() const {
+  std::shared_lock lock(mu);
+  return attrs;
+}
+
+std::shared_ptr<void> Thing::Find(has::Set set) const {
+  std::shared_lock lock(mu);
+  for (const auto& a : attrs) {
+    if (void* p = a->Offer(set)) return std::shared_ptr<void>(a, p);
+  }
+  return nullptr;
+}
+
+bool Thing::Collectable() const {
+  const auto locate = Find(has::Set::Locate);
+  return !locate || !static_cast<has::Locate*>(locate.get())->Origin();
+}
+
+std::shared_ptr<has::Thing> Thing::Copy() const {
+  std::vector<std::shared_ptr<has::Attribute>> copies;
+  {
+    std::shared_lock lock(mu);
+    copies.reserve(attrs.size());
+    for (const auto& a : attrs) copies.push_back(a->Copy());
+  }
+  return NewThing(std::move(copies));
+}
+
+std::vector<std::string> Thing::Dump() const {
+  const auto list = Attrs();
+  std::vector<std::string> lines;
+  lines.push_back(DumpFmt("{}, collectable: {}, {} attributes:", String(), Collectable(), list.size()));
+  for (const auto& a : list) {
+    for (const auto& line : a->Dump()) lines.push_back(DumpFmt("{}", line));
+  }
+  return lines;
+}
+
+void Thing::Free() {
+  std::unique_lock lock(mu);
+  if (unique && attrs.empty()) LOG("Warning, already freed: {}", String());
+  for (auto& a : attrs) {
+    a->Free();
+    a.reset();
+  }
+  attrs.clear();
+  // Only the first Free uncounts: a second one must not lower the count again.
+  if (counted.exchange(false)) thingCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Thing::NotUnique() {
+  unique = false;
+  if (counted.exchange(false)) thingCount.fetch_sub(1, std::memory_order_relaxed);
+}
+
+void Thing::SetOrigins() {
+  const auto self = shared_from_this();
+  if (auto locate = FindLocate(self); locate->Found()) locate->SetOrigin(locate->Where());
+  const auto inv = FindInventory(self);
+  if (!inv->Found()) return;
+  const auto visit = [&inv](const std::vector<std::shared_ptr<has::Thing>>& things) {
+    for (const auto& t : things) {
+      if (auto locate = FindLocate(t); locate->Found()) locate->SetOrigin(inv);
+      t->SetOrigins();
+    }
+  };
+  visit(inv->Contents());
+  visit(inv->Narratives());
+  visit(inv->Disabled());
+}
+
+std::string Thing::UID() const { return unique ? uid : std::string(); }
+
+std::string Thing::String() const {
+  return fmt::format("{} {}", Ident(static_cast<const has::Thing*>(this), "*attr.Thing"), UID());
+}
+
+void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
+  for (const auto& [name, raw] : record) {
+    if (ignoredFields().Contains(name)) continue;
+    const auto prototype = internal::Marshaler(name);
+    if (!prototype) {
+      if (recordNumber == -1) {
+        LOG("Unknown attribute: {}", name);
+      } else {
+        LOG("[Record: {}] Unknown attribute: {}", recordNumber, name);
+      }
+      continue;
+    }
+    if (auto a = prototype->Unmarshal(raw)) Add({std::move(a)});
+  }
+}
+
+recordjar::Record Thing::Marshal() const {
+  recordjar::Record record;
+  record["ref"] = UID();
+  std::shared_lock lock(mu);
+  for (const auto& a : attrs) {
+    auto [name, value] = a->Marshal();
+    if (!name.empty()) record.insert_or_assign(std::move(name), std::move(value));
+  }
+  return record;
+}
+
+void AddMarshaler(std::shared_ptr<has::Attribute> prototype,
+                  std::initializer_list<std::string_view> names) {
+  for (auto name : names) internal::AddMarshaler(prototype, name);
+}
+
+}  // namespace attr
