@@ -8,6 +8,9 @@
 
 namespace text {
 
+// U+FFFD REPLACEMENT CHARACTER, what each invalid byte decodes as.
+inline constexpr char32_t runeError = 0xFFFD;
+
 // Decodes the code point at `s[i]` and advances `i` past it. REQUIRES: i < s.size().
 char32_t DecodeRune(std::string_view s, std::size_t& i);
 // Appends the UTF-8 form of `r` to `out`.
@@ -25,5 +28,7 @@ std::string ToLower(std::string_view s);
 std::string_view TrimSpace(std::string_view s);
 // `s` without trailing Unicode white space.
 std::string_view TrimRightSpace(std::string_view s);
+// `s` without the trailing code points for which `drop` is true.
+std::string_view TrimRightIf(std::string_view s, bool (*drop)(char32_t));
 
 }  // namespace text
