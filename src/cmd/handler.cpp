@@ -1,0 +1,82 @@
+#include "cmd/handler.h"
+
+#include <initializer_list>
+#include <unordered_map>
+
+#include "text/unicode.h"
+
+namespace cmd {
+namespace {
+
+using Table = std::unordered_map<std::string, Handler>;
+
+void addHandler(Table& t, Handler h, std::initializer_list<std::string_view> words) {
+  for (auto w : words) t[text::ToUpper(w)] = h;
+}
+
+// Every command word and its handler: the whole command language in one place.
+const Table& handlers() {
+  static const Table table = [] {
+    Table t;
+    addHandler(t, blank::process, {""});
+    addHandler(t, look::process, {"L", "LOOK"});
+    addHandler(t, move::process, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U", "D", "NORTH", "NORTHEAST",
+                                  "EAST", "SOUTHEAST", "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP", "DOWN"});
+    addHandler(t, examine::process, {"EXAM", "EXAMINE"});
+    addHandler(t, inventory::process, {"INV", "INVENTORY"});
+    addHandler(t, get::process, {"GET"});
+    addHandler(t, drop::process, {"DROP"});
+    addHandler(t, take::process, {"TAKE"});
+    addHandler(t, put::process, {"PUT"});
+    addHandler(t, junk::process, {"JUNK"});
+    addHandler(t, open::process, {"OPEN"});
+    addHandler(t, close::process, {"CLOSE"});
+    addHandler(t, read::process, {"READ"});
+    addHandler(t, say::process, {"SAY", "\""});
+    addHandler(t, sneeze::process, {"SNEEZE"});
+    addHandler(t, who::process, {"WHO"});
+    addHandler(t, quit::process, {"QUIT"});
+    addHandler(t, commands::process, {"COMMANDS"});
+    addHandler(t, version::process, {"VERSION"});
+    addHandler(t, poof::process, {"$POOF"});
+    addHandler(t, act::process, {"$act"});
+    addHandler(t, save::process, {"SAVE"});
+    addHandler(t, debug::process, {"#DEBUG"});
+    addHandler(t, dump::process, {"#DUMP"});
+    addHandler(t, action::process, {"$ACTION"});
+    addHandler(t, reset::process, {"$RESET"});
+    addHandler(t, cleanup::process, {"$CLEANUP"});
+    return t;
+  }();
+  return table;
+}
+
+}  // namespace
+
+Handler FindHandler(std::string_view word) {
+  const auto& t = handlers();
+  auto it = t.find(std::string(word));
+  return it == t.end() ? nullptr : it->second;
+}
+
+std::vector<std::string> CommandWords() {
+  std::vector<std::string> words;
+  for (const auto& [w, h] : handlers()) words.push_back(w);
+  return words;
+}
+
+void dispatchHandler(state& s) {
+  if (!s.cmd.empty() && s.cmd.front() == '$' && !s.scripting) {
+    s.msg.Actor->SendBad("Ehh?");
+    return;
+  }
+  if (Handler h = FindHandler(s.cmd)) {
+    h(s);
+  } else {
+    s.msg.Actor->SendBad("Eh?");
+  }
+}
+
+void blank::process(state& s) { s.ok = true; }
+
+}  // namespace cmd

@@ -1,0 +1,186 @@
+#include "cmd/state.h"
+
+#include <algorithm>
+
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "cmd/internal/stop_words.h"
+#include "text/unicode.h"
+
+namespace cmd {
+namespace {
+
+std::vector<std::string> splitWords(std::string_view line) {
+  std::vector<std::string> words;
+  std::size_t i = 0, start = 0;
+  bool inWord = false;
+  while (i < line.size()) {
+    std::size_t at = i;
+    bool space = text::IsSpace(text::DecodeRune(line, i));
+    if (space && inWord) words.emplace_back(line.substr(start, at - start));
+    if (!space && !inWord) start = at;
+    inWord = !space;
+  }
+  if (inWord) words.emplace_back(line.substr(start));
+  return words;
+}
+
+// Releases the locks an attempt took, the last taken first, however the
+// attempt ends.
+class heldLocks {
+ public:
+  explicit heldLocks(const std::vector<std::shared_ptr<has::Inventory>>& locks) : locks(locks) {
+    for (; taken < locks.size(); ++taken) locks[taken]->Lock();
+  }
+  ~heldLocks() {
+    while (taken > 0) locks[--taken]->Unlock();
+  }
+  heldLocks(const heldLocks&) = delete;
+  heldLocks& operator=(const heldLocks&) = delete;
+
+ private:
+  const std::vector<std::shared_ptr<has::Inventory>>& locks;
+  std::size_t taken = 0;
+};
+
+bool isPlayer(const std::shared_ptr<has::Thing>& t, std::shared_ptr<has::Player>& player) {
+  player = attr::FindPlayer(t);
+  return player->Found();
+}
+
+// Delivers every buffer once: the actor always (at least a prompt), the
+// participant and each location's observers when they were told something.
+void messenger(state& s) {
+  std::shared_ptr<has::Player> p;
+  if (s.actor && isPlayer(s.actor, p)) s.msg.Actor->Deliver(*p);
+  if (s.participant && s.msg.Participant->Len() > 0 && isPlayer(s.participant, p)) {
+    s.msg.Participant->Deliver(*p);
+  }
+  std::vector<std::shared_ptr<has::Player>> players;
+  std::vector<has::Writer*> writers;
+  for (const auto& loc : s.locks) {
+    message::Buffer* b = s.msg.Observers.Find(loc.get());
+    if (!b || b->Len() == 0) continue;
+    players.clear();
+    writers.clear();
+    for (const auto& t : loc->Contents()) {
+      if (t == s.actor || t == s.participant || !isPlayer(t, p)) continue;
+      players.push_back(p);
+      writers.push_back(p.get());
+    }
+    b->Deliver(writers);
+  }
+  s.msg.Deallocate();
+}
+
+// One attempt: lock everything asked for, run the handler, and deliver when
+// it asked for no further location. False means "run again".
+bool attempt(state& s) {
+  heldLocks held(s.locks);
+  s.msg.Allocate(s.where.get(), s.locks);
+  const std::size_t asked = s.locks.size();
+  dispatchHandler(s);
+  if (s.locks.size() != asked) return false;
+  messenger(s);
+  return true;
+}
+
+std::string run(const std::shared_ptr<has::Thing>& actor, std::string_view input, bool scripting) {
+  state s(actor);
+  s.tokenize(input);
+  s.where = attr::FindLocate(actor)->Where();
+  s.AddLock(s.where);
+  s.scripting = scripting;
+  while (!attempt(s)) {
+  }
+  return s.cmd;
+}
+
+}  // namespace
+
+state::state(std::shared_ptr<has::Thing> actor) : actor(std::move(actor)) { locks.reserve(2); }
+
+void state::tokenize(std::string_view line) {
+  input = splitWords(line);
+  cmd.clear();
+  words.clear();
+  if (input.empty()) return;
+  words = RemoveStopWords(input);
+  if (words.empty()) {
+    cmd = "Eh?";
+    return;
+  }
+  for (auto& w : words) w = text::ToUpper(w);
+  cmd = std::move(words.front());
+  words.erase(words.begin());
+  input.erase(input.begin());
+}
+
+bool state::CanLock(const std::shared_ptr<has::Inventory>& i) const {
+  if (!i) return true;
+  auto outer = i->Outermost();
+  return std::any_of(locks.begin(), locks.end(), [&](const auto& l) { return l.get() == outer.get(); });
+}
+
+void state::AddLock(const std::shared_ptr<has::Inventory>& i) {
+  if (!i || !i->Found()) return;
+  auto outer = i->Outermost();
+  if (CanLock(outer)) return;
+  const auto id = outer->LockID();
+  auto at = std::find_if(locks.begin(), locks.end(), [id](const auto& l) { return l->LockID() > id; });
+  locks.insert(at, std::move(outer));
+}
+
+void state::script(bool actorHears, bool participantHears, bool observersHear,
+                   std::initializer_list<std::string_view> pieces) {
+  std::string line;
+  for (auto p : pieces) {
+    if (!line.empty()) line.push_back(' ');
+    line.append(p);
+  }
+  auto savedInput = std::move(input);
+  auto savedWords = std::move(words);
+  auto savedCmd = std::move(cmd);
+  const bool savedScripting = scripting;
+  const bool actorWasSilent = actorHears ? msg.Actor->IsSilent() : msg.Actor->Silent(true);
+  const bool participantWasSilent =
+      participantHears ? msg.Participant->IsSilent() : msg.Participant->Silent(true);
+  std::pair<message::Buffers, message::Buffers> observerModes;
+  if (!observersHear) observerModes = msg.Observers.Silent(true);
+
+  tokenize(line);
+  ok = false;
+  scripting = true;
+  dispatchHandler(*this);
+
+  msg.Actor->Silent(actorWasSilent);
+  msg.Participant->Silent(participantWasSilent);
+  if (!observersHear) {
+    observerModes.first.Silent(true);
+    observerModes.second.Silent(false);
+  }
+  input = std::move(savedInput);
+  words = std::move(savedWords);
+  cmd = std::move(savedCmd);
+  scripting = savedScripting;
+}
+
+std::string Parse(const std::shared_ptr<has::Thing>& actor, std::string_view input) {
+  return run(actor, input, false);
+}
+
+std::string Script(const std::shared_ptr<has::Thing>& actor, std::string_view input) {
+  return run(actor, input, true);
+}
+
+std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words) {
+  std::vector<std::string> kept;
+  kept.reserve(words.size());
+  const auto& stop = internal::StopWords();
+  for (const auto& w : words) {
+    if (!stop.Contains(w)) kept.push_back(w);
+  }
+  return kept;
+}
+
+}  // namespace cmd

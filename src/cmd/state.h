@@ -1,0 +1,68 @@
+// The command state: everything one command is given, its location locks
+// and its message buffers.
+//
+// Lock order: locations are locked in ascending LockID(), never an inventory
+// already held. A handler that needs a location CanLock does not confirm
+// calls AddLock and returns at once, before reading the world or writing a
+// message; the command then runs again from the start with the longer list.
+// Nothing under a location lock waits on a socket: a player's Write only queues.
+#pragma once
+
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "has/has.h"
+#include "message/msg.h"
+
+namespace cmd {
+
+class state {
+ public:
+  explicit state(std::shared_ptr<has::Thing> actor);
+  state(const state&) = delete;
+  state& operator=(const state&) = delete;
+
+  std::shared_ptr<has::Thing> actor;
+  std::shared_ptr<has::Inventory> where;  // the actor's location; nullptr when in none
+  std::shared_ptr<has::Thing> participant;
+  std::vector<std::string> input;  // the words as typed, without the first
+  std::string cmd;                 // the command word, upper case
+  std::vector<std::string> words;  // the other words, upper case, no stop words
+  bool ok = false;
+  bool scripting = false;
+  std::vector<std::shared_ptr<has::Inventory>> locks;  // ascending LockID(), no duplicates
+  message::Msg msg;
+
+  // True when `i` is absent or its outermost inventory is already locked.
+  bool CanLock(const std::shared_ptr<has::Inventory>& i) const;
+  // Asks for `i`'s outermost inventory to be locked from the next attempt on.
+  void AddLock(const std::shared_ptr<has::Inventory>& i);
+
+  // Runs another command inside this one, sharing its locks and buffers;
+  // the pieces are joined with spaces. Who hears it: everyone, no one, or
+  // the actor alone. Afterwards `ok` tells whether the inner command succeeded.
+  void scriptAll(std::initializer_list<std::string_view> pieces) { script(true, true, true, pieces); }
+  void scriptNone(std::initializer_list<std::string_view> pieces) { script(false, false, false, pieces); }
+  void scriptActor(std::initializer_list<std::string_view> pieces) { script(true, false, false, pieces); }
+
+  // Splits `line` into input, cmd and words (see Parse).
+  void tokenize(std::string_view line);
+
+ private:
+  void script(bool actorHears, bool participantHears, bool observersHear,
+              std::initializer_list<std::string_view> pieces);
+};
+
+// Runs one command typed by a player; returns the command word as tokenised
+// ("" for a blank line, "Eh?" when every word was a stop word).
+std::string Parse(const std::shared_ptr<has::Thing>& actor, std::string_view input);
+// The same for a command the server issues itself ("$" commands allowed).
+std::string Script(const std::shared_ptr<has::Thing>& actor, std::string_view input);
+
+// The words that are not stop words, in order.
+std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words);
+
+}  // namespace cmd

@@ -1,0 +1,58 @@
+#include "message/buffer.h"
+
+namespace message {
+
+Buffer& Buffer::Absent() {
+  static Buffer absentBuffer(true);
+  return absentBuffer;
+}
+
+void Buffer::start(std::string_view colour) {
+  if (silentMode) return;
+  if (count != 0 || !omitLF) buf.push_back('\n');
+  buf.append(colour);
+  ++count;
+}
+
+void Buffer::continueMessage() {
+  if (count != 0) {
+    if (!buf.empty() && buf.back() != '\n') buf.push_back(' ');
+    return;
+  }
+  if (!omitLF) buf.push_back('\n');
+  count = 1;
+}
+
+bool Buffer::OmitLF(bool value) {
+  bool old = omitLF;
+  if (!absent) omitLF = value;
+  return old;
+}
+
+bool Buffer::Silent(bool value) {
+  bool old = silentMode;
+  if (!absent) silentMode = value;
+  return old;
+}
+
+void Buffer::Deliver(std::span<has::Writer* const> writers) {
+  if (count == 0 && !omitLF) {
+    buf.clear();
+    return;
+  }
+  if (!buf.empty() && buf.front() != '\033') buf.insert(0, reset);
+  if (count != 0) buf.push_back('\n');
+  // Writers copy what they keep, so one text serves every recipient.
+  for (has::Writer* w : writers) w->Write(buf);
+  buf.clear();
+  count = 0;
+}
+
+void Buffer::Clear() {
+  buf.clear();
+  omitLF = false;
+  silentMode = false;
+  count = 0;
+}
+
+}  // namespace message

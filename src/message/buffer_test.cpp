@@ -1,0 +1,145 @@
+#include "message/buffer.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "message/buffers.h"
+
+namespace message {
+namespace {
+
+struct Recorder : has::Writer {
+  std::vector<std::string> writes;
+  has::WriteResult Write(std::string_view data) override {
+    writes.emplace_back(data);
+    return {data.size(), {}};
+  }
+};
+
+std::string delivered(Buffer& b) {
+  Recorder r;
+  b.Deliver(r);
+  return r.writes.empty() ? "<nothing>" : r.writes.at(0);
+}
+
+TEST(BufferTest, DeliversWhatTheMessagesSay) {
+  const struct {
+    const char* name;
+    bool omitLF;
+    void (*fill)(Buffer&);
+    std::string want;
+  } cases[] = {
+      {"nothing said, no omitLF", false, [](Buffer&) {}, "<nothing>"},
+      {"nothing said, omitLF gives the bare prompt", true, [](Buffer&) {}, ""},
+      {"coloured first message needs no reset", true,
+       [](Buffer& b) { b.SendGood("You get ", "a lamp", "."); }, "\033[32mYou get a lamp.\n"},
+      {"plain first message gets the reset", true,
+       [](Buffer& b) {
+         b.Send("You are currently carrying:");
+         b.Send("  ", "a lamp");
+       },
+       "\033[0mYou are currently carrying:\n  a lamp\n"},
+      {"observer line starts on a new line", false, [](Buffer& b) { b.SendInfo("Hi."); },
+       "\033[0m\n\033[33mHi.\n"},
+      {"append to an empty buffer starts a message", false, [](Buffer& b) { b.Append("x"); },
+       "\033[0m\nx\n"},
+      {"append joins with a space", true,
+       [](Buffer& b) {
+         b.Send("Room");
+         b.Append("One.");
+         b.Append("Two.");
+       },
+       "\033[0mRoom One. Two.\n"},
+      {"append after a line feed adds no space", true,
+       [](Buffer& b) {
+         b.Send("a\n");
+         b.Append("b");
+       },
+       "\033[0ma\nb\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Buffer b;
+    b.OmitLF(c.omitLF);
+    c.fill(b);
+    EXPECT_EQ(delivered(b), c.want);
+  }
+}
+
+TEST(BufferTest, SilentBufferIgnoresSendsAndKeepsModesAfterDelivery) {
+  Buffer b;
+  b.OmitLF(true);
+  b.Send("kept");
+  EXPECT_FALSE(b.Silent(true));
+  b.SendBad("dropped");
+  b.Append("dropped");
+  EXPECT_EQ(b.Len(), 1);
+  EXPECT_EQ(delivered(b), "\033[0mkept\n");
+  EXPECT_TRUE(b.Silent(false));
+  EXPECT_TRUE(b.OmitLF(true));
+  b.Send("again");
+  EXPECT_EQ(delivered(b), "\033[0magain\n");
+}
+
+TEST(BufferTest, AbsentBufferStaysSilent) {
+  Buffer& a = Buffer::Absent();
+  a.Silent(false);
+  a.Send("x");
+  EXPECT_EQ(a.Len(), 0);
+  EXPECT_TRUE(a.IsSilent());
+}
+
+TEST(BufferTest, EveryWriterGetsTheWholeText) {
+  Buffer b;
+  b.SendInfo("x");
+  Recorder r1, r2;
+  has::Writer* ws[] = {&r1, &r2};
+  b.Deliver(ws);
+  ASSERT_EQ(r1.writes.size(), 1u);
+  EXPECT_EQ(r1.writes, r2.writes);
+}
+
+// Fake locations: only their identity matters to the map.
+struct Locations {
+  std::vector<std::shared_ptr<has::Inventory>> all;
+  explicit Locations(int n) {
+    for (int i = 0; i < n; ++i) all.push_back(std::shared_ptr<has::Inventory>(reinterpret_cast<has::Inventory*>(0x1000 + 16 * i), [](has::Inventory*) {}));
+  }
+};
+
+TEST(BuffersTest, SilentReturnsBothGroupsForRestoring) {
+  Locations loc(3);
+  Buffer b0, b1, b2;
+  Buffers m;
+  m.Enter(loc.all[0].get(), &b0);
+  m.Enter(loc.all[1].get(), &b1);
+  m.Enter(loc.all[2].get(), &b2);
+  b1.Silent(true);
+  auto [wasSilent, wasAudible] = m.Silent(true);
+  EXPECT_EQ(wasSilent.Size(), 1u);
+  EXPECT_EQ(wasSilent.Find(loc.all[1].get()), &b1);
+  EXPECT_EQ(wasAudible.Size(), 2u);
+  wasSilent.Silent(true);
+  wasAudible.Silent(false);
+  EXPECT_TRUE(b1.IsSilent());
+  EXPECT_FALSE(b0.IsSilent());
+  EXPECT_FALSE(b2.IsSilent());
+}
+
+TEST(BuffersTest, FilterKeepsOnlyLocationsWithBuffers) {
+  Locations loc(3);
+  Buffer b0, b2;
+  Buffers m;
+  m.Enter(loc.all[0].get(), &b0);
+  m.Enter(loc.all[2].get(), &b2);
+  auto f = m.Filter(std::span(loc.all).subspan(1));
+  ASSERT_EQ(f.Size(), 1u);
+  EXPECT_EQ(f.Find(loc.all[2].get()), &b2);
+  EXPECT_TRUE(m.Filter({}).Empty());
+}
+
+}  // namespace
+}  // namespace message

@@ -1,0 +1,64 @@
+#include "stats/allocations.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+namespace stats {
+namespace {
+
+std::atomic<std::int64_t> live{0};
+
+void* allocate(std::size_t n) {
+  if (void* p = std::malloc(n ? n : 1)) {
+    live.fetch_add(1, std::memory_order_relaxed);
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+void* allocateAligned(std::size_t n, std::align_val_t a) {
+  auto align = static_cast<std::size_t>(a);
+  std::size_t size = (n + align - 1) / align * align;
+  if (void* p = std::aligned_alloc(align, size ? size : align)) {
+    live.fetch_add(1, std::memory_order_relaxed);
+    return p;
+  }
+  throw std::bad_alloc();
+}
+
+void release(void* p) noexcept {
+  if (!p) return;
+  live.fetch_sub(1, std::memory_order_relaxed);
+  std::free(p);
+}
+
+}  // namespace
+
+std::uint64_t LiveAllocations() {
+  auto n = live.load(std::memory_order_relaxed);
+  return n > 0 ? static_cast<std::uint64_t>(n) : 0;
+}
+
+}  // namespace stats
+
+void* operator new(std::size_t n) { return stats::allocate(n); }
+void* operator new[](std::size_t n) { return stats::allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return stats::allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void* operator new(std::size_t n, std::align_val_t a) { return stats::allocateAligned(n, a); }
+void* operator new[](std::size_t n, std::align_val_t a) { return stats::allocateAligned(n, a); }
+void operator delete(void* p) noexcept { stats::release(p); }
+void operator delete[](void* p) noexcept { stats::release(p); }
+void operator delete(void* p, std::size_t) noexcept { stats::release(p); }
+void operator delete[](void* p, std::size_t) noexcept { stats::release(p); }
+void operator delete(void* p, std::align_val_t) noexcept { stats::release(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { stats::release(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { stats::release(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { stats::release(p); }

@@ -1,0 +1,12 @@
+// Counts live heap allocations: the process's operator new and delete are
+// replaced by ones that count and then call malloc and free.
+#pragma once
+
+#include <cstdint>
+
+namespace stats {
+
+// Allocations made through operator new and not yet deleted.
+std::uint64_t LiveAllocations();
+
+}  // namespace stats

@@ -1,0 +1,62 @@
+#include "stats/players.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "attr/find.h"
+#include "logging/log.h"
+
+namespace stats {
+namespace {
+
+struct List {
+  std::mutex mu;
+  std::vector<std::shared_ptr<has::Thing>> players;  // GUARDED_BY(mu)
+};
+
+List& list() {
+  static List l;
+  return l;
+}
+
+}  // namespace
+
+void Add(const std::shared_ptr<has::Thing>& player) {
+  std::lock_guard lock(list().mu);
+  list().players.push_back(player);
+}
+
+void Remove(const std::shared_ptr<has::Thing>& player) {
+  auto& l = list();
+  std::lock_guard lock(l.mu);
+  auto it = std::find(l.players.begin(), l.players.end(), player);
+  if (it != l.players.end()) l.players.erase(it);
+  if (!l.players.empty()) return;
+  LOG("Last one out reclaims the player list: {} slots reclaimed", l.players.capacity());
+  std::vector<std::shared_ptr<has::Thing>> fresh;
+  fresh.reserve(10);
+  l.players.swap(fresh);
+}
+
+bool Find(const std::shared_ptr<has::Thing>& player) {
+  auto& l = list();
+  std::lock_guard lock(l.mu);
+  return std::find(l.players.begin(), l.players.end(), player) != l.players.end();
+}
+
+std::vector<std::string> List(const std::shared_ptr<has::Thing>& omit) {
+  auto& l = list();
+  std::lock_guard lock(l.mu);
+  std::vector<std::string> names;
+  for (const auto& p : l.players) {
+    if (p != omit) names.push_back(attr::FindName(p)->GetName("Someone"));
+  }
+  return names;
+}
+
+std::size_t Len() {
+  std::lock_guard lock(list().mu);
+  return list().players.size();
+}
+
+}  // namespace stats

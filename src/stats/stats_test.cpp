@@ -1,0 +1,47 @@
+#include "stats/stats.h"
+
+#include <gtest/gtest.h>
+
+#include "stats/allocations.h"
+
+namespace stats {
+namespace {
+
+TEST(ScaleTest, StepsOf1024) {
+  const struct { std::uint64_t n; std::uint64_t want; std::string unit; } cases[] = {
+      {0, 0, "b"}, {1023, 1023, "b"}, {1024, 1, "kb"}, {1572864, 1, "Mb"}, {1ull << 62, 4, "Eb"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.n);
+    auto [v, unit] = uscale(c.n);
+    EXPECT_EQ(v, c.want);
+    EXPECT_EQ(unit, c.unit);
+  }
+  auto [v, unit] = scale(-3 * 1024);
+  EXPECT_EQ(v, -3);
+  EXPECT_STREQ(unit, "kb");
+}
+
+TEST(LineTest, FirstLineShowsChangesEqualToValues) {
+  Sample now{2048, 120, 5, 2, 40};
+  EXPECT_EQ(Line(now, Sample{}, 2),
+            "U[   2kb    +2kb] O[           120      +120] T[            40       +40] G[     5     +5] P 2/2");
+}
+
+TEST(LineTest, DropInMemoryIsScaledByItsOwnMagnitude) {
+  Sample before{5 * 1024, 10, 3, 1, 7};
+  Sample now{2 * 1024, 8, 3, 0, 7};
+  EXPECT_EQ(Line(now, before, 1),
+            "U[   2kb    -3kb] O[             8        -2] T[             7        +0] G[     3     +0] P 0/1");
+}
+
+TEST(AllocationsTest, CountsLiveAllocations) {
+  auto before = LiveAllocations();
+  auto* p = new int(7);
+  EXPECT_EQ(LiveAllocations(), before + 1);
+  delete p;
+  EXPECT_EQ(LiveAllocations(), before);
+}
+
+}  // namespace
+}  // namespace stats
