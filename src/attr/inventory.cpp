@@ -25,7 +25,7 @@ bool isPlayer(const std::shared_ptr<has::Thing>& t) { return FindPlayer(t)->Foun
 
 }  // namespace
 
-Inventory::Inventory(bool null) : Attribute(Bit(has::Set::Inventory), null) {}
+Inventory::Inventory() : Attribute(Bit(has::Set::Inventory)) {}
 
 std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>& things) {
   auto inv = std::make_shared<Inventory>();
@@ -83,7 +83,7 @@ void Inventory::Remove(const std::shared_ptr<has::Thing>& thing) {
 void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
                      const std::shared_ptr<has::Inventory>& to) {
   auto* dest = dynamic_cast<Inventory*>(to.get());
-  if (!thing || !dest || !dest->Found()) return;
+  if (!thing || !dest) return;
   auto it = find(contents, thing);
   if (it == contents.end()) return;
   bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
@@ -150,7 +150,6 @@ std::string Inventory::List() const {
 }
 
 bool Inventory::Carried() const {
-  if (!Found()) return false;
   auto parent = Parent();
   while (parent) {
     if (isPlayer(parent)) return true;
@@ -171,7 +170,6 @@ std::shared_ptr<has::Inventory> Inventory::Outermost() {
 }
 
 std::shared_ptr<has::Attribute> Inventory::Copy() const {
-  if (!Found()) return std::make_shared<Inventory>(true);
   auto copy = NewInventory();
   copy->contents.reserve(contents.size());
   for (const auto& t : contents) {
@@ -197,7 +195,6 @@ std::vector<std::string> Inventory::Dump() const {
 }
 
 void Inventory::Free() {
-  if (!Found()) return;
   for (auto* group : {&contents, &disabled}) {
     for (auto& t : *group) {
       t->Free();

@@ -25,8 +25,8 @@ class Inventory final : public Attribute,
                         public std::enable_shared_from_this<Inventory> {
  public:
   // Made only through NewInventory (the inventory hands out references to
-  // itself). `null` marks the kind's null object.
-  explicit Inventory(bool null = false);
+  // itself).
+  Inventory();
   Inventory(const Inventory&) = delete;
   Inventory& operator=(const Inventory&) = delete;
 

@@ -17,8 +17,8 @@ std::string inventoryName(const std::shared_ptr<has::Inventory>& inv) {
 
 }  // namespace
 
-Locate::Locate(const std::shared_ptr<has::Inventory>& where, bool null)
-    : Attribute(Bit(has::Set::Locate), null), where(where) {}
+Locate::Locate(const std::shared_ptr<has::Inventory>& where)
+    : Attribute(Bit(has::Set::Locate)), where(where) {}
 
 std::shared_ptr<Locate> NewLocate(const std::shared_ptr<has::Inventory>& where) {
   return std::make_shared<Locate>(where);
@@ -37,19 +37,16 @@ std::shared_ptr<has::Inventory> Locate::Where() const {
 }
 
 void Locate::SetOrigin(const std::shared_ptr<has::Inventory>& inv) {
-  if (!Found()) return;
   std::unique_lock lock(mu);
   origin = inv;
 }
 
 void Locate::SetWhere(const std::shared_ptr<has::Inventory>& inv) {
-  if (!Found()) return;
   std::unique_lock lock(mu);
   where = inv;
 }
 
 std::shared_ptr<has::Attribute> Locate::Copy() const {
-  if (!Found()) return std::make_shared<Locate>(nullptr, true);
   return NewLocate(Where());
 }
 

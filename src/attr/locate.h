@@ -19,8 +19,7 @@ namespace attr {
 
 class Locate final : public Attribute, public has::Locate {
  public:
-  // `null` marks the kind's null object, whose setters do nothing.
-  explicit Locate(const std::shared_ptr<has::Inventory>& where, bool null = false);
+  explicit Locate(const std::shared_ptr<has::Inventory>& where);
   Locate(const Locate&) = delete;
   Locate& operator=(const Locate&) = delete;
 

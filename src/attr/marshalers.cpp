@@ -1,6 +1,8 @@
 // The field registry's contents: one line per attribute kind, giving the
 // prototype (its null object) and the field names it reads.
+#include "attr/exits.h"
 #include "attr/find.h"
+#include "attr/inventory.h"
 #include "attr/thing.h"
 
 namespace attr {
@@ -8,7 +10,10 @@ namespace attr {
 void RegisterMarshalers() {
   AddMarshaler(null::Alias(), {"alias", "aliases"});
   AddMarshaler(null::Description(), {"description"});
+  AddMarshaler(NewExits(), {"exits", "exit"});  // the null Exits builds nothing
   AddMarshaler(null::Gender(), {"gender"});
+  AddMarshaler(NewInventory(), {"inventory", "inv"});  // the null Inventory builds nothing
+  AddMarshaler(null::Locate(), {"locate"});
   AddMarshaler(null::Name(), {"name"});
   AddMarshaler(null::Narrative(), {"narrative"});
   AddMarshaler(null::Writing(), {"writing"});
