@@ -1,0 +1,41 @@
+// EXAMINE <thing>: describes a thing in the location or carried by the actor;
+// examining a player makes them the participant.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "text/text.h"
+
+namespace cmd {
+
+void examine::process(state& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You examine this and that, find nothing special.");
+    return;
+  }
+  const auto& word = s.words[0];
+  auto what = s.where ? s.where->Search(word) : nullptr;
+  if (!what) what = attr::FindInventory(s.actor)->Search(word);
+  if (!what) {
+    s.msg.Actor->SendBad("You see no '", word, "' to examine.");
+    return;
+  }
+  if (auto veto = attr::FindVetoes(what)->Check({"EXAMINE", "EXAM"})) {
+    s.msg.Actor->SendBad(veto->Message());
+    return;
+  }
+
+  const auto name = attr::FindName(what)->GetName(word);
+  s.msg.Actor->Send("You examine ", name, ".");
+  for (const auto& d : attr::FindAllDescription(what)) s.msg.Actor->Append(d->GetDescription());
+  if (attr::FindPlayer(what)->Found()) {
+    s.participant = what;
+  } else if (auto list = attr::FindInventory(what)->List(); !list.empty()) {
+    s.msg.Actor->Append(list);
+  }
+
+  const auto who = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
+  s.msg.Participant->SendInfo(who, " studies you.");
+  s.msg.Observer->SendInfo(who, " studies ", name, ".");
+  s.ok = true;
+}
+
+}  // namespace cmd

@@ -1,0 +1,42 @@
+// LOOK: the actor's location: its name, its descriptions, who and what is
+// here (or a crowd), and its exits.
+#include <vector>
+
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "text/text.h"
+
+namespace cmd {
+
+void look::process(state& s) {
+  auto& out = *s.msg.Actor;
+  auto location = s.where ? s.where->Parent() : nullptr;
+  out.Send("\033[36m", text::TitleFirst(attr::FindName(location)->GetName("Somewhere")), "\033[0m");
+  out.Send("");
+  for (const auto& d : attr::FindAllDescription(location)) out.Append(d->GetDescription());
+  out.Send("");
+  const int before = out.Len();
+
+  auto where = s.where ? s.where : attr::null::Inventory();
+  if (where->Crowded()) {
+    out.Send("\033[32m", "You see a crowd here.");
+  } else {
+    std::vector<std::shared_ptr<has::Thing>> objects;
+    for (const auto& t : where->Contents()) {
+      if (t == s.actor) continue;
+      if (attr::FindPlayer(t)->Found()) {
+        out.Send("\033[32m", "You see ", attr::FindName(t)->GetName("someone"), " here.");
+      } else {
+        objects.push_back(t);
+      }
+    }
+    for (const auto& t : objects) out.Send("\033[33m", "You see ", attr::FindName(t)->GetName("something"), " here.");
+  }
+  if (out.Len() != before) out.Send("");
+
+  out.Send("\033[36m", attr::FindExits(location)->List());
+  s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("Someone"), " starts looking around.");
+  s.ok = true;
+}
+
+}  // namespace cmd

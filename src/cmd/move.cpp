@@ -1,0 +1,48 @@
+// N, NE, ... UP, DOWN: moves the actor through an exit of its location,
+// unless a narrative vetoes the word or there is no exit that way.
+#include "attr/find.h"
+#include "cmd/handler.h"
+
+namespace cmd {
+
+void move::process(state& s) {
+  auto location = s.where ? s.where->Parent() : nullptr;
+  auto exits = attr::FindExits(location);
+  if (!exits->Found()) {
+    s.msg.Actor->SendInfo("You can't see anywhere to go from here.");
+    return;
+  }
+  auto direction = exits->NormalizeDirection(s.cmd);
+  if (!direction) {
+    s.msg.Actor->SendBad("You wanted to go which way!?");
+    return;
+  }
+  for (const auto& n : s.where->Narratives()) {
+    if (auto veto = attr::FindVetoes(n)->Check({s.cmd})) {
+      s.msg.Actor->SendBad(veto->Message());
+      return;
+    }
+  }
+  const auto name = exits->ToName(*direction);
+  auto to = exits->LeadsTo(*direction);
+  if (!to) {
+    s.msg.Actor->SendBad("You can't go ", name, " from here!");
+    return;
+  }
+  if (!s.CanLock(to)) {
+    s.AddLock(to);
+    return;
+  }
+
+  s.where->Move(s.actor, to);
+  auto from = s.where;
+  s.where = to;
+  s.msg.Point(to.get());
+
+  const auto who = attr::FindName(s.actor)->GetName("someone");
+  if (auto* left = s.msg.Observers.Find(from.get())) left->SendInfo("You see ", who, " go ", name, ".");
+  s.msg.Observer->SendInfo("You see ", who, " enter.");
+  s.scriptActor({"LOOK"});
+}
+
+}  // namespace cmd
