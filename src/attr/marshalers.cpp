@@ -3,7 +3,10 @@
 #include "attr/exits.h"
 #include "attr/find.h"
 #include "attr/inventory.h"
+#include "attr/player.h"
+#include "attr/start.h"
 #include "attr/thing.h"
+#include "attr/veto.h"
 
 namespace attr {
 
@@ -16,6 +19,9 @@ void RegisterMarshalers() {
   AddMarshaler(null::Locate(), {"locate"});
   AddMarshaler(null::Name(), {"name"});
   AddMarshaler(null::Narrative(), {"narrative"});
+  AddMarshaler(null::Player(), {"player"});
+  AddMarshaler(std::make_shared<Start>(true), {"start"});  // builds registered Starts
+  AddMarshaler(NewVetoes({}), {"veto", "vetoes"});
   AddMarshaler(null::Writing(), {"writing"});
 }
 

@@ -1,8 +1,7 @@
-// Start: marks a location where players enter the game. Every Start made is
-// entered in a process-wide registry for the life of the process.
+// Start: marks a location where players enter the game. Every real Start is
+// entered in a process-wide registry when made and leaves it when freed.
 //
-// Thread safety: the registry is filled while the zones load, before any
-// player connects, and is only read afterwards; it has no lock.
+// Thread safety: the registry has its own lock; a Start holds no other state.
 #pragma once
 
 #include <memory>
@@ -18,13 +17,18 @@ namespace attr {
 
 class Start final : public Attribute, public has::Start {
  public:
-  explicit Start(bool null = false);
+  // Only NewStart makes a real, registered Start; `null` marks the null
+  // object and the registry prototype.
+  explicit Start(bool null);
+  ~Start() override;
   Start(const Start&) = delete;
   Start& operator=(const Start&) = delete;
 
-  // A new registered Start for a real one; the null Start copies to itself.
+  // A new registered Start for a real one; a null Start copies to a null one.
   std::shared_ptr<has::Attribute> Copy() const override;
   std::vector<std::string> Dump() const override;
+  // Takes the Start out of the registry and clears its parent.
+  void Free() override;
   // "start" with an empty value.
   has::Field Marshal() const override;
   // Ignores `raw`; a new registered Start.
@@ -41,8 +45,9 @@ std::shared_ptr<Start> NewStart();
 
 // The inventory of a registered start location chosen uniformly at random
 // from the process-wide generator. nullptr when no Start is registered (a
-// world whose zones define no start location): entering the game then
-// refuses entry with a message to the player instead of placing them.
+// world whose zones define no start location) or the chosen one is on no
+// Thing: entering the game then refuses entry with a message to the player
+// instead of placing them.
 std::shared_ptr<has::Inventory> PickStart();
 
 }  // namespace attr

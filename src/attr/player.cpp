@@ -1,0 +1,93 @@
+#include "attr/player.h"
+
+#include <utility>
+
+#include "attr/find.h"
+#include "attr/thing.h"
+#include "attr/veto.h"
+#include "recordjar/decode.h"
+#include "recordjar/encode.h"
+
+namespace attr {
+
+void Account::Set(std::string newAccount, std::string newPassword, std::string newSalt,
+                  std::chrono::system_clock::time_point newCreated) {
+  account = std::move(newAccount);
+  password = std::move(newPassword);
+  salt = std::move(newSalt);
+  created = newCreated;
+}
+
+recordjar::Record Account::Marshal() const {
+  using namespace std::chrono;
+  const recordjar::decode::Time when{floor<seconds>(created), seconds(0), "UTC"};
+  return {
+      {"account", recordjar::encode::String(account)},
+      {"password", recordjar::encode::String(password)},
+      {"salt", recordjar::encode::String(salt)},
+      {"created", recordjar::encode::DateTime(when)},
+  };
+}
+
+void Account::Unmarshal(const recordjar::Record& record) {
+  auto field = [&record](const std::string& name) -> std::string_view {
+    auto it = record.find(name);
+    return it == record.end() ? std::string_view() : std::string_view(it->second);
+  };
+  account = recordjar::decode::String(field("ACCOUNT"));
+  password = recordjar::decode::String(field("PASSWORD"));
+  salt = recordjar::decode::String(field("SALT"));
+  created = recordjar::decode::DateTime(field("CREATED")).utc;
+}
+
+std::string_view Prompt(has::PromptStyle style) {
+  return style == has::StyleBrief ? std::string_view("\033[35m>") : std::string_view();
+}
+
+Player::Player(std::shared_ptr<has::Writer> writer, has::PromptStyle style, bool null)
+    : Attribute(Bits({has::Set::Player, has::Set::Vetoes}), null),
+      writer(std::move(writer)),
+      promptStyle(style) {}
+
+has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
+  return promptStyle.exchange(style);
+}
+
+has::WriteResult Player::Write(std::string_view data) {
+  if (!writer) return {};
+  auto prompt = Prompt(promptStyle.load());
+  if (prompt.empty()) return writer->Write(data);
+  std::string out;
+  out.reserve(data.size() + prompt.size());
+  out.append(data).append(prompt);
+  return writer->Write(out);
+}
+
+std::shared_ptr<has::Veto> Player::Check(std::span<const std::string_view> words) const {
+  if (words.empty() || words.front() != "JUNK") return nullptr;
+  return NewVeto("JUNK", "You can't junk " + FindName(Parent())->GetName("Someone") + "!");
+}
+
+std::shared_ptr<has::Attribute> Player::Copy() const {
+  return std::make_shared<Player>(writer, promptStyle.load(), !Found());
+}
+
+std::vector<std::string> Player::Dump() const {
+  return {DumpFmt("{}", Ident(this, "*attr.Player"))};
+}
+
+void Player::Free() {
+  writer.reset();
+  Attribute::Free();
+}
+
+void* Player::OfferSet(has::Set set) noexcept {
+  if (set == has::Set::Player) return static_cast<has::Player*>(this);
+  return static_cast<has::Vetoes*>(this);
+}
+
+std::shared_ptr<Player> NewPlayer(std::shared_ptr<has::Writer> writer) {
+  return std::make_shared<Player>(std::move(writer), has::StyleBrief);
+}
+
+}  // namespace attr
