@@ -1,0 +1,14 @@
+// $POOF: announces a player who has just entered the world, then shows them
+// where they are.
+#include "attr/find.h"
+#include "cmd/handler.h"
+
+namespace cmd {
+
+void poof::process(state& s) {
+  s.msg.Observer->SendGood("There is a cloud of smoke from which ", attr::FindName(s.actor)->GetName("Someone"),
+                           " emerges coughing and spluttering.");
+  s.scriptActor({"LOOK"});
+}
+
+}  // namespace cmd

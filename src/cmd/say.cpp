@@ -1,0 +1,96 @@
+// SAY <words> (or "): speaks to the location; the neighbours hear talking.
+// SNEEZE: heard one and two moves away.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "text/text.h"
+
+namespace cmd {
+namespace {
+
+using rings = std::vector<std::vector<std::shared_ptr<has::Inventory>>>;
+
+// Asks for every location of `ring` not yet locked; true when one was asked for.
+bool lockRing(state& s, const std::vector<std::shared_ptr<has::Inventory>>& ring) {
+  bool added = false;
+  for (const auto& loc : ring) {
+    if (!s.CanLock(loc)) {
+      s.AddLock(loc);
+      added = true;
+    }
+  }
+  return added;
+}
+
+std::string joined(const std::vector<std::string>& words) {
+  std::string line;
+  for (const auto& w : words) {
+    if (!line.empty()) line.push_back(' ');
+    line += w;
+  }
+  return line;
+}
+
+bool someoneListening(const state& s) {
+  if (!s.where) return false;
+  for (const auto& t : s.where->Contents()) {
+    if (t != s.actor && attr::FindPlayer(t)->Found()) return true;
+  }
+  return false;
+}
+
+rings around(const state& s, int moves) {
+  if (!s.where) return {};
+  return attr::FindExits(s.where->Parent())->Within(moves, s.where);
+}
+
+}  // namespace
+
+void say::process(state& s) {
+  if (s.input.empty()) {
+    s.msg.Actor->SendInfo("What did you want to say?");
+    return;
+  }
+  auto within = around(s, 1);
+  bool added = false;
+  for (const auto& ring : within) added |= lockRing(s, ring);
+  if (added) return;
+
+  const auto said = joined(s.input);
+  if (someoneListening(s)) {
+    s.msg.Actor->SendGood("You say: ", said);
+    s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " says: ", said);
+  } else {
+    s.msg.Actor->SendInfo("Talking to yourself again?");
+  }
+  if (within.size() > 1) s.msg.Observers.Filter(within[1]).SendInfo("You hear talking nearby.");
+  s.ok = true;
+}
+
+void sneeze::process(state& s) {
+  for (int radius : {1, 2}) {
+    for (const auto& ring : around(s, radius)) {
+      if (lockRing(s, ring)) return;
+    }
+  }
+  auto within = around(s, 2);
+  s.msg.Actor->SendGood("You sneeze. Aaahhhccchhhooo!");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " sneeze.");
+  if (within.size() > 1) s.msg.Observers.Filter(within[1]).SendInfo("You hear a loud sneeze.");
+  if (within.size() > 2) s.msg.Observers.Filter(within[2]).SendInfo("You hear a sneeze.");
+  s.ok = true;
+}
+
+void act::process(state& s) {
+  if (s.input.empty()) {
+    s.msg.Actor->SendInfo("What was it that you wanted to act out?");
+    return;
+  }
+  auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Something"));
+  if (name.size() >= 2 && name.compare(0, 2, "A ") == 0) name.replace(0, 2, "The ");
+  const auto line = joined(s.input);
+  s.msg.Actor->SendInfo(name, " ", line);
+  if (!s.where || !s.where->Crowded()) s.msg.Observer->SendInfo(name, " ", line);
+  s.ok = true;
+}
+
+}  // namespace cmd
