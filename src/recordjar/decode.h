@@ -21,12 +21,18 @@ struct Time {
 
 std::string String(std::string_view raw);
 std::string Keyword(std::string_view raw);
-std::vector<std::string> KeywordList(std::string_view raw);               // sorted, distinct
-std::map<std::string, std::string> PairList(std::string_view raw);        // first occurrence wins
-std::vector<std::string> StringList(std::string_view raw);                // sorted
-std::map<std::string, std::string> KeyedStringList(std::string_view raw); // first occurrence wins
+std::vector<std::string> KeywordList(std::string_view raw);                // sorted, distinct
+std::map<std::string, std::string> PairList(std::string_view raw);         // first occurrence wins
+std::vector<std::string> StringList(std::string_view raw);                 // sorted
+std::map<std::string, std::string> KeyedStringList(std::string_view raw);  // first occurrence wins
 std::string Bytes(std::string_view raw);
+// "1h30m", "90s", "1.5h" and so on, white space removed and case ignored,
+// rounded to whole seconds (halves away from zero). Zero when unreadable.
 std::chrono::seconds Duration(std::string_view raw);
+// RFC 1123 with a numeric zone, else with a zone abbreviation: UT, UTC, GMT
+// and the US zones (EST ... PDT) have their offsets, GMT+3 and +03 the hours
+// they name, any other abbreviation offset zero under its own name. The
+// current local time, to the second, when unreadable.
 Time DateTime(std::string_view raw);
 bool Boolean(std::string_view raw);
 std::int64_t Integer(std::string_view raw);

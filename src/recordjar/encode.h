@@ -18,9 +18,11 @@ inline constexpr std::string_view arrow = "\u2192";
 std::string String(std::string_view s);
 std::string Keyword(std::string_view s);
 std::string KeywordList(const std::vector<std::string>& words);
-std::string PairList(const std::map<std::string, std::string>& pairs, std::string_view delimiter = arrow);
+std::string PairList(const std::map<std::string, std::string>& pairs,
+                     std::string_view delimiter = arrow);
 std::string StringList(const std::vector<std::string>& list);
-std::string KeyedStringList(const std::map<std::string, std::string>& list, std::string_view delimiter = arrow);
+std::string KeyedStringList(const std::map<std::string, std::string>& list,
+                            std::string_view delimiter = arrow);
 std::string Bytes(std::string_view b);
 std::string Duration(std::chrono::nanoseconds d);
 std::string DateTime(const decode::Time& t);
