@@ -13,8 +13,8 @@ namespace attr {
 namespace {
 
 constexpr std::array<std::string_view, exitCount> directionNames = {
-    "north", "northeast", "east", "southeast", "south",
-    "southwest", "west", "northwest", "up", "down",
+    "north",     "northeast", "east",      "southeast", "south",
+    "southwest", "west",      "northwest", "up",        "down",
 };
 
 constexpr std::string_view noExits = "You can see no immediate exits from here.";
@@ -30,16 +30,16 @@ struct DirectionWord {
 // The fifty direction words, five per direction, sorted by word for lookup.
 constexpr auto directionIndex = [] {
   std::array<DirectionWord, 50> words = {{
-      {"N", 0}, {"n", 0}, {"NORTH", 0}, {"north", 0}, {"North", 0},
+      {"N", 0},  {"n", 0},  {"NORTH", 0},     {"north", 0},     {"North", 0},
       {"NE", 1}, {"ne", 1}, {"NORTHEAST", 1}, {"northeast", 1}, {"Northeast", 1},
-      {"E", 2}, {"e", 2}, {"EAST", 2}, {"east", 2}, {"East", 2},
+      {"E", 2},  {"e", 2},  {"EAST", 2},      {"east", 2},      {"East", 2},
       {"SE", 3}, {"se", 3}, {"SOUTHEAST", 3}, {"southeast", 3}, {"Southeast", 3},
-      {"S", 4}, {"s", 4}, {"SOUTH", 4}, {"south", 4}, {"South", 4},
+      {"S", 4},  {"s", 4},  {"SOUTH", 4},     {"south", 4},     {"South", 4},
       {"SW", 5}, {"sw", 5}, {"SOUTHWEST", 5}, {"southwest", 5}, {"Southwest", 5},
-      {"W", 6}, {"w", 6}, {"WEST", 6}, {"west", 6}, {"West", 6},
+      {"W", 6},  {"w", 6},  {"WEST", 6},      {"west", 6},      {"West", 6},
       {"NW", 7}, {"nw", 7}, {"NORTHWEST", 7}, {"northwest", 7}, {"Northwest", 7},
-      {"U", 8}, {"u", 8}, {"UP", 8}, {"up", 8}, {"Up", 8},
-      {"D", 9}, {"d", 9}, {"DOWN", 9}, {"down", 9}, {"Down", 9},
+      {"U", 8},  {"u", 8},  {"UP", 8},        {"up", 8},        {"Up", 8},
+      {"D", 9},  {"d", 9},  {"DOWN", 9},      {"down", 9},      {"Down", 9},
   }};
   std::sort(words.begin(), words.end(),
             [](const DirectionWord& a, const DirectionWord& b) { return a.word < b.word; });

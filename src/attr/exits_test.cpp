@@ -1,11 +1,11 @@
 #include "attr/exits.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "attr/find.h"
 #include "attr/inventory.h"
@@ -38,8 +38,10 @@ std::vector<std::vector<std::string>> ringNames(const std::vector<std::vector<In
 TEST(ExitsTest, ReturnIsTheOppositeDirection) {
   const struct {
     has::Direction d, want;
-  } cases[] = {{North, South}, {Northeast, Southwest}, {East, West}, {Southeast, Northwest},
-               {South, North}, {Southwest, Northeast}, {West, East}, {Northwest, Southeast},
+  } cases[] = {{North, South}, {Northeast, Southwest},
+               {East, West},   {Southeast, Northwest},
+               {South, North}, {Southwest, Northeast},
+               {West, East},   {Northwest, Southeast},
                {Up, Down},     {Down, Up}};
   for (const auto& c : cases) {
     SCOPED_TRACE(int(c.d));
@@ -52,10 +54,22 @@ TEST(ExitsTest, NormalizeDirectionAcceptsDirectionWords) {
     std::string_view word;
     has::Direction want;
   } cases[] = {
-      {"N", North},     {"n", North},       {"NORTH", North},      {"north", North},
-      {"North", North}, {"ne", Northeast},  {"Southeast", Southeast}, {"SW", Southwest},
-      {"w", West},      {"NORTHWEST", Northwest}, {"Up", Up},      {"u", Up},
-      {"UP", Up},       {" up ", Up},       {"\tnOrTh ", North},   {"d", Down},
+      {"N", North},
+      {"n", North},
+      {"NORTH", North},
+      {"north", North},
+      {"North", North},
+      {"ne", Northeast},
+      {"Southeast", Southeast},
+      {"SW", Southwest},
+      {"w", West},
+      {"NORTHWEST", Northwest},
+      {"Up", Up},
+      {"u", Up},
+      {"UP", Up},
+      {" up ", Up},
+      {"\tnOrTh ", North},
+      {"d", Down},
       {"Down", Down},
   };
   for (const auto& c : cases) {
@@ -162,7 +176,8 @@ TEST(ExitsTest, MarshalNamesDirectionsAndDestinationUIDs) {
   exits->Link(North, inv(b));
   auto [one, value] = exits->Marshal();
   EXPECT_EQ(one, "exit");
-  EXPECT_EQ(recordjar::decode::PairList(value), (std::map<std::string, std::string>{{"NORTH", b->UID()}}));
+  EXPECT_EQ(recordjar::decode::PairList(value),
+            (std::map<std::string, std::string>{{"NORTH", b->UID()}}));
 
   exits->Link(Down, inv(c));
   auto [two, values] = exits->Marshal();

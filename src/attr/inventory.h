@@ -109,7 +109,8 @@ class Inventory final : public Attribute,
 };
 
 // A new, unlocked inventory with the next lock ID, holding `things` enabled.
-std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>& things = {});
+std::shared_ptr<Inventory> NewInventory(
+    const std::vector<std::shared_ptr<has::Thing>>& things = {});
 
 // NewInventory of the given Things.
 template <typename... Things>

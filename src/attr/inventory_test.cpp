@@ -1,11 +1,11 @@
 #include "attr/inventory.h"
 
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
-
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
 
 #include "attr/alias.h"
 #include "attr/exits.h"
@@ -261,7 +261,7 @@ TEST_F(InventoryTest, DumpShowsCountsThenEveryThing) {
   inv->Add(item("D"));
   auto lines = inv->Dump();
   EXPECT_THAT(lines[0], HasSubstr(" *attr.Inventory Lock ID: " + std::to_string(inv->LockID()) +
-                                      ", 3 items (players: 0, split: 1, disabled: 1):"));
+                                  ", 3 items (players: 0, split: 1, disabled: 1):"));
   EXPECT_TRUE(lines[0].starts_with("  0x"));
   ASSERT_GT(lines.size(), 3u);
   EXPECT_TRUE(lines[1].starts_with("    ")) << "Things indent one level deeper";

@@ -1,8 +1,8 @@
 #include "attr/locate.h"
 
-#include <mutex>
-
 #include <fmt/format.h>
+
+#include <mutex>
 
 #include "attr/find.h"
 #include "attr/thing.h"
@@ -46,9 +46,7 @@ void Locate::SetWhere(const std::shared_ptr<has::Inventory>& inv) {
   where = inv;
 }
 
-std::shared_ptr<has::Attribute> Locate::Copy() const {
-  return NewLocate(Where());
-}
+std::shared_ptr<has::Attribute> Locate::Copy() const { return NewLocate(Where()); }
 
 std::vector<std::string> Locate::Dump() const {
   auto o = Origin();
