@@ -1,0 +1,113 @@
+#include "config/init.h"
+
+#include <gtest/gtest.h>
+
+#include "config/settings.h"
+#include "config/testing.h"
+#include "logging/log.h"
+
+namespace config {
+namespace {
+
+using testing::TempDir;
+using testing::WorkingDir;
+using Lines = std::vector<std::string>;
+
+// Each test starts and ends on default settings and the long log format.
+class ConfigureTest : public ::testing::Test {
+ protected:
+  ConfigureTest() { testing::ResetSettings(); }
+  ~ConfigureTest() override {
+    testing::ResetSettings();
+    logging::UseLongFormat();
+  }
+
+  // The lines Configure logs for `argument`.
+  static Lines configure(std::string_view argument) {
+    logging::Capture cap;
+    Configure(argument);
+    return cap.Lines();
+  }
+
+  std::string canonical() const { return std::filesystem::canonical(dir.path).string(); }
+
+  TempDir dir;
+};
+
+TEST_F(ConfigureTest, LoadsTheFileAndLogsEachStep) {
+  dir.Write("config.ykd", "Server.Port: 4009\nServer.Greeting: [GREEN]Hello\n");
+  const std::string file = canonical() + "/config.ykd";
+  EXPECT_EQ(configure(dir.path.string()), (Lines{
+                                              "Found configuration file: " + file,
+                                              "Loading: " + file,
+                                              "Data Path: " + canonical(),
+                                              "Set permissions on player account files: true",
+                                              "Switching to short log format.",
+                                          }));
+  EXPECT_EQ(Server.Port, "4009");
+  EXPECT_EQ(Server.Greeting, "\033[32mHello");
+  EXPECT_EQ(Server.DataDir, canonical());
+  EXPECT_TRUE(Server.SetPermissions);
+}
+
+TEST_F(ConfigureTest, LongLogKeepsTheLongFormat) {
+  dir.Write("config.ykd", "Debug.LongLog: true\n");
+  const Lines lines = configure(dir.path.string());
+  EXPECT_TRUE(Debug.LongLog);
+  EXPECT_EQ(lines.back(), "Set permissions on player account files: true");
+}
+
+TEST_F(ConfigureTest, FileWithoutRecordsIsAFileWithoutSettings) {
+  for (std::string_view content : {"", "// nothing set here\n\n", "%%\n%%\n"}) {
+    SCOPED_TRACE(content);
+    dir.Write("config.ykd", content);
+    const Lines lines = configure(dir.path.string());
+    EXPECT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[2], "Data Path: " + canonical());
+    EXPECT_EQ(Server.Port, "4001");
+    EXPECT_EQ(Server.DataDir, canonical());
+  }
+}
+
+TEST_F(ConfigureTest, UnopenableFileKeepsTheDefaults) {
+  WorkingDir cwd(dir.path);  // no data/config.ykd here
+  const Lines lines = configure("");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0], "Configuration file error: open " + canonical() +
+                          "/data/config.ykd: No such file or directory");
+  EXPECT_EQ(Server.Host, "127.0.0.1");
+  EXPECT_EQ(Server.Port, "4001");
+  EXPECT_EQ(Server.DataDir, ".");
+  EXPECT_FALSE(Server.SetPermissions);
+}
+
+TEST_F(ConfigureTest, NoneUsesTheDefaults) {
+  dir.Write("data/config.ykd", "Server.Port: 4009\n");
+  WorkingDir cwd(dir.path);
+  EXPECT_EQ(configure("None"), Lines{"No configuration file used. Using defaults."});
+  EXPECT_EQ(Server.Port, "4001");
+  EXPECT_EQ(Server.DataDir, ".");
+}
+
+// The command line ends the process itself, so these run in a child process.
+TEST(InitDeathTest, CommandLine) {
+  const auto init = [](std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    Init(static_cast<int>(argv.size()), argv.data());
+    std::exit(7);  // Init returned: the configuration was loaded
+  };
+  const auto failed = [](int status) { return WIFEXITED(status) && WEXITSTATUS(status) != 0; };
+  EXPECT_EXIT(init({"lodestar", "-x"}), failed, "-x.*Usage: lodestar");
+  EXPECT_EXIT(init({"lodestar", "--port=4001"}), failed, "Usage: lodestar");
+  EXPECT_EXIT(init({"lodestar", "-5"}), failed, "Usage: lodestar");
+  EXPECT_EXIT(init({"lodestar", "NONE", "-x"}), failed, "Usage: lodestar");
+  EXPECT_EXIT(init({"lodestar", "-h"}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(init({"lodestar", "--help"}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(init({"lodestar", "NONE"}), ::testing::ExitedWithCode(7),
+              "No configuration file used. Using defaults.");
+  EXPECT_EXIT(init({"lodestar", "NONE", "extra"}), ::testing::ExitedWithCode(7), "");
+}
+
+}  // namespace
+}  // namespace config

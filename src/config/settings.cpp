@@ -1,0 +1,100 @@
+#include "config/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "logging/log.h"
+#include "recordjar/decode.h"
+#include "text/text.h"
+#include "text/unicode.h"
+
+namespace config {
+
+ServerGroup Server;
+StatsGroup Stats;
+InventoryGroup Inventory;
+LoginGroup Login;
+DebugGroup Debug;
+
+namespace {
+
+namespace decode = recordjar::decode;
+
+// A negative number of slots cannot size the connection slots or the buffer
+// pool. Like any other bad value it must not stop the server, and zero slots
+// would start a server nobody can enter, so the default is used instead.
+void setMaxPlayers(std::string_view raw) {
+  const std::int64_t n = decode::Integer(raw);
+  if (n < 0) {
+    const std::int64_t fallback = ServerGroup{}.MaxPlayers;
+    LOG("Server.MaxPlayers cannot be negative: {}, using default: {}", n, fallback);
+    Server.MaxPlayers = fallback;
+    return;
+  }
+  Server.MaxPlayers = n;
+}
+
+// The reader keeps a line named like the free-text field as free text, its
+// name and colon included, so "Server.Greeting: Hello" arrives whole; the
+// field form means only the text after the colon.
+std::string greeting(std::string_view raw) {
+  constexpr std::string_view fieldName = "SERVER.GREETING:";
+  std::string g = decode::Bytes(raw);
+  if (text::ToUpper(std::string_view(g).substr(0, fieldName.size())) == fieldName) {
+    g = decode::Bytes(text::TrimSpace(std::string_view(g).substr(fieldName.size())));
+  }
+  return text::Colorize(g);
+}
+
+struct Key {
+  std::string_view name;  // upper case
+  void (*apply)(std::string_view raw);
+};
+
+constexpr std::array keys = {
+    Key{"SERVER.HOST", [](std::string_view r) { Server.Host = decode::String(r); }},
+    Key{"SERVER.PORT", [](std::string_view r) { Server.Port = decode::String(r); }},
+    Key{"SERVER.GREETING", [](std::string_view r) { Server.Greeting = greeting(r); }},
+    Key{"SERVER.IDLETIMEOUT", [](std::string_view r) { Server.IdleTimeout = decode::Duration(r); }},
+    Key{"SERVER.MAXPLAYERS", setMaxPlayers},
+    Key{"SERVER.LOGCLIENT", [](std::string_view r) { Server.LogClient = decode::Boolean(r); }},
+    Key{"STATS.RATE", [](std::string_view r) { Stats.Rate = decode::Duration(r); }},
+    Key{"STATS.GC", [](std::string_view r) { Stats.GC = decode::Boolean(r); }},
+    Key{"INVENTORY.COMPACT", [](std::string_view r) { Inventory.Compact = decode::Integer(r); }},
+    Key{"INVENTORY.CROWDSIZE",
+        [](std::string_view r) { Inventory.CrowdSize = decode::Integer(r); }},
+    Key{"LOGIN.ACCOUNTLENGTH",
+        [](std::string_view r) { Login.AccountLength = decode::Integer(r); }},
+    Key{"LOGIN.PASSWORDLENGTH",
+        [](std::string_view r) { Login.PasswordLength = decode::Integer(r); }},
+    Key{"LOGIN.SALTLENGTH", [](std::string_view r) { Login.SaltLength = decode::Integer(r); }},
+    Key{"DEBUG.LONGLOG", [](std::string_view r) { Debug.LongLog = decode::Boolean(r); }},
+    Key{"DEBUG.PANIC", [](std::string_view r) { Debug.Panic = decode::Boolean(r); }},
+    Key{"DEBUG.ALLOWDUMP", [](std::string_view r) { Debug.AllowDump = decode::Boolean(r); }},
+    Key{"DEBUG.ALLOWDEBUG", [](std::string_view r) { Debug.AllowDebug = decode::Boolean(r); }},
+    Key{"DEBUG.EVENTS", [](std::string_view r) { Debug.Events = decode::Boolean(r); }},
+    Key{"DEBUG.THINGS", [](std::string_view r) { Debug.Things = decode::Boolean(r); }},
+    Key{"DEBUG.OPERATORS", [](std::string_view r) { Debug.Operators = decode::KeywordList(r); }},
+};
+
+}  // namespace
+
+void Apply(const recordjar::Record& record) {
+  for (const auto& [field, raw] : record) {
+    const std::string name = text::ToUpper(field);
+    const auto key =
+        std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == name; });
+    if (key == keys.end()) {
+      LOG("Unknown setting {}: {}", name, raw);
+      continue;
+    }
+    key->apply(raw);
+  }
+}
+
+void Apply(const recordjar::Jar& jar) {
+  if (!jar.empty()) Apply(jar.front());
+}
+
+}  // namespace config

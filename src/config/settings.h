@@ -1,0 +1,69 @@
+// The process-wide settings groups. Start-up (config::Init) writes them once,
+// on the initial thread, before any other thread exists; everything else only
+// reads them, so no lock guards them.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "recordjar/recordjar.h"
+
+namespace config {
+
+struct ServerGroup {
+  std::string Host = "127.0.0.1";
+  std::string Port = "4001";
+  std::string Greeting;  // terminal escapes already in place of colour markup
+  std::chrono::seconds IdleTimeout = std::chrono::minutes(10);  // read and write deadline
+  std::int64_t MaxPlayers = 1024;  // connection slots and message buffers; never negative
+  bool LogClient = false;
+  std::string DataDir = ".";    // absolute directory of the loaded file; not a key
+  bool SetPermissions = false;  // create player and profile files 0660; not a key
+};
+
+struct StatsGroup {
+  std::chrono::seconds Rate = std::chrono::seconds(10);  // zero disables the statistics line
+  bool GC = false;
+};
+
+struct InventoryGroup {
+  std::int64_t Compact = 4;     // spare capacity at which a contents list is rebuilt
+  std::int64_t CrowdSize = 10;  // more players than this make a location crowded
+};
+
+struct LoginGroup {
+  std::int64_t AccountLength = 10;   // bytes
+  std::int64_t PasswordLength = 10;  // bytes
+  std::int64_t SaltLength = 32;      // bytes
+};
+
+struct DebugGroup {
+  bool LongLog = false;
+  bool Panic = false;
+  bool AllowDump = false;
+  bool AllowDebug = false;
+  bool Events = false;
+  bool Things = false;
+  // Account hashes of the operators, upper-cased and sorted as KeywordList
+  // gives them: compare them with the upper-cased hash.
+  std::vector<std::string> Operators;
+};
+
+extern ServerGroup Server;
+extern StatsGroup Stats;
+extern InventoryGroup Inventory;
+extern LoginGroup Login;
+extern DebugGroup Debug;
+
+// Applies every field of `record` to the settings through the key table;
+// names are compared upper-cased. A field not in the table is logged as
+// "Unknown setting NAME: value" and ignored.
+void Apply(const recordjar::Record& record);
+
+// Applies the first record of `jar`; later records are ignored. An empty
+// jar changes nothing.
+void Apply(const recordjar::Jar& jar);
+
+}  // namespace config
