@@ -30,7 +30,11 @@ std::string pair(std::string name, std::string_view delimiter, std::string_view 
 }
 
 void replaceFirst(std::string& s, std::string_view from, std::string_view to) {
-  if (const auto at = s.find(from); at != std::string::npos) s.replace(at, from.size(), to);
+  const auto at = s.find(from);
+  if (at == std::string::npos) return;
+  std::string out(s, 0, at);
+  out.append(to).append(s, at + from.size());
+  s = std::move(out);
 }
 
 }  // namespace
