@@ -1,0 +1,184 @@
+// Assembling one zone: templates into templates, locations' inventories and
+// exits, copies of the templates into the locations, then the store closes.
+#include <unordered_set>
+#include <vector>
+
+#include "attr/find.h"
+#include "attr/inventory.h"
+#include "logging/log.h"
+#include "recordjar/decode.h"
+#include "zones/internal.h"
+
+namespace zones {
+namespace {
+
+namespace decode = recordjar::decode;
+
+// Whether `a` is `b` or lies anywhere inside `b`. Walks down from `b` through
+// every inventory, visiting each Thing once, so it also ends on templates
+// shared between several containers. This is exact: refusing just these
+// placements keeps every chain of containers free of cycles, which copying
+// and freeing a template rely on.
+bool within(const std::shared_ptr<has::Thing>& a, const std::shared_ptr<has::Thing>& b) {
+  if (a == b) return true;
+  std::vector<std::shared_ptr<has::Thing>> todo{b};
+  std::unordered_set<const has::Thing*> seen{b.get()};
+  while (!todo.empty()) {
+    const auto inv = attr::FindInventory(todo.back());
+    todo.pop_back();
+    if (!inv->Found()) continue;
+    for (const auto& inside : {inv->Narratives(), inv->Contents()}) {
+      for (const auto& t : inside) {
+        if (t == a) return true;
+        if (seen.insert(t.get()).second) todo.push_back(t);
+      }
+    }
+  }
+  return false;
+}
+
+// The inventory of `thing`, given a new empty one first if it has none.
+std::shared_ptr<has::Inventory> inventoryOf(const std::shared_ptr<attr::Thing>& thing) {
+  auto inv = attr::FindInventory(thing);
+  if (inv->Found()) return inv;
+  auto made = attr::NewInventory();
+  thing->Add({made});
+  return made;
+}
+
+// Puts `thing` into `inv`, in play. REQUIRES: `inv` is locked.
+void putIn(const std::shared_ptr<has::Inventory>& inv, const std::shared_ptr<has::Thing>& thing) {
+  inv->Add(thing);
+  inv->Enable(thing);
+}
+
+// Puts a copy of `tmpl` into `inv` with its origin there, and files it in the
+// zone's actors when it has a timed action. REQUIRES: `inv` is locked.
+void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged& tmpl) {
+  auto copy = tmpl.thing->Copy();
+  putIn(inv, copy);
+  copy->SetOrigins();
+  if (attr::FindAction(copy)->Found()) z.actors.push_back(std::move(copy));
+}
+
+void linkStoreInventories(Zone& z) {
+  LOG("  Linking temporary store inventories");
+  for (const auto& [sref, s] : z.store) {
+    for (const auto& r : decode::KeywordList(field(s.record, "INVENTORY"))) {
+      const auto t = z.store.find(r);
+      if (t == z.store.end()) {
+        if (!z.locations.contains(r)) LOG("Invalid Inventory reference: ref not found {}", r);
+        continue;
+      }
+      if (within(s.thing, t->second.thing)) {
+        LOG("Recursive Inventory reference: cannot put {} into {}", r, sref);
+        continue;
+      }
+      const auto inv = inventoryOf(s.thing);
+      Locked lock(inv);
+      putIn(inv, t->second.thing);
+    }
+  }
+}
+
+void linkStoreLocations(Zone& z) {
+  LOG("  Linking temporary store locations");
+  for (const auto& [sref, s] : z.store) {
+    for (const auto& r : decode::KeywordList(field(s.record, "LOCATION"))) {
+      const auto t = z.store.find(r);
+      if (t == z.store.end()) {
+        if (!z.locations.contains(r)) LOG("Invalid Location reference, ref not found {}", r);
+        continue;
+      }
+      if (within(t->second.thing, s.thing)) {
+        LOG("Recursive Location reference: cannot put {} into {}", sref, r);
+        continue;
+      }
+      const auto inv = inventoryOf(t->second.thing);
+      Locked lock(inv);
+      putIn(inv, s.thing);
+    }
+  }
+}
+
+void checkExits(Zone& z) {
+  LOG("  Checking exits");
+  for (const auto& [ref, l] : z.locations) inventoryOf(l.thing);
+}
+
+void linkExits(Zone& z) {
+  LOG("  Linking exits");
+  for (const auto& [lref, l] : z.locations) {
+    const auto exits = attr::FindExits(l.thing);
+    for (const auto& [d, r] : decode::PairList(field(l.record, "EXITS"))) {
+      const auto dir = exits->NormalizeDirection(d);
+      if (!dir) {
+        LOG("Location {}: invalid direction ignored {}", lref, d);
+        continue;
+      }
+      const auto to = z.locations.find(r);
+      if (to == z.locations.end()) {
+        LOG("Location {}: cannot link {} exit to missing ref {}", lref, exits->ToName(*dir), r);
+        continue;
+      }
+      exits->Link(*dir, attr::FindInventory(to->second.thing));
+    }
+  }
+}
+
+void copyInventories(Zone& z) {
+  LOG("  Copying (Inventory)");
+  for (const auto& [lref, l] : z.locations) {
+    const auto inv = attr::FindInventory(l.thing);
+    Locked lock(inv);
+    for (const auto& r : decode::KeywordList(field(l.record, "INVENTORY"))) {
+      const auto t = z.store.find(r);
+      if (t == z.store.end()) {
+        LOG("Invalid Inventory reference: ref not found {}", r);
+        continue;
+      }
+      placeCopy(z, inv, t->second);
+    }
+  }
+}
+
+void copyLocations(Zone& z) {
+  LOG("  Copying (Location)");
+  for (const auto& [sref, s] : z.store) {
+    for (const auto& r : decode::KeywordList(field(s.record, "LOCATION"))) {
+      const auto l = z.locations.find(r);
+      if (l == z.locations.end()) {
+        if (!z.store.contains(r)) LOG("Invalid Inventory reference: ref not found {}", r);
+        continue;
+      }
+      const auto inv = attr::FindInventory(l->second.thing);
+      Locked lock(inv);
+      placeCopy(z, inv, s);
+    }
+  }
+}
+
+// A template held by several others is reached more than once; freeing it
+// again finds it empty and does nothing.
+void closeStore(Zone& z) {
+  LOG("  Closing down temporary store");
+  for (auto& [ref, s] : z.store) {
+    s.record.clear();
+    s.thing->Free();
+  }
+  z.store.clear();
+}
+
+}  // namespace
+
+void assemble(Zone& zone) {
+  linkStoreInventories(zone);
+  linkStoreLocations(zone);
+  checkExits(zone);
+  linkExits(zone);
+  copyInventories(zone);
+  copyLocations(zone);
+  closeStore(zone);
+}
+
+}  // namespace zones

@@ -1,0 +1,227 @@
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "attr/find.h"
+#include "config/settings.h"
+#include "logging/log.h"
+#include "recordjar/decode.h"
+#include "zones/internal.h"
+#include "zones/zones.h"
+
+namespace zones {
+namespace {
+
+namespace decode = recordjar::decode;
+namespace fs = std::filesystem;
+
+std::map<std::string, Zone> loaded;
+
+// The files matching `dir`/*.ykd in ascending name order; none when the
+// directory cannot be read.
+std::vector<fs::path> zoneFiles(const fs::path& dir) {
+  std::vector<fs::path> files;
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->path().filename().string().ends_with(".ykd")) files.push_back(it->path());
+  }
+  std::ranges::sort(files, [](const fs::path& a, const fs::path& b) {
+    return a.filename().string() < b.filename().string();
+  });
+  return files;
+}
+
+std::string errnoText() { return std::error_code(errno, std::generic_category()).message(); }
+
+// Files the Things of `jar` (header already dropped) as locations or
+// templates; a record without REF, and a Thing displaced by a duplicate
+// reference, takes no part in loading.
+void sortRecords(Zone& z, recordjar::Jar& jar) {
+  for (std::size_t i = 0; i < jar.size(); ++i) {
+    auto& record = jar[i];
+    const int n = static_cast<int>(i);
+    const auto ref = record.find("REF");
+    if (ref == record.end()) {
+      LOG("[Record {}]: Not added to zone, no reference found", n);
+      continue;
+    }
+    auto key = decode::Keyword(ref->second);
+    auto thing = attr::NewThing();
+    thing->Unmarshal(n, record);
+    const bool location = attr::FindExits(thing)->Found();
+    if (!location) thing->NotUnique();
+    auto& map = location ? z.locations : z.store;
+    auto [at, fresh] = map.try_emplace(std::move(key));
+    if (!fresh) {
+      if (location) {
+        LOG("[Record {}] Warning: overwriting duplicate location reference {}", n, at->first);
+      } else {
+        LOG("[Record {}] Warning: overwriting duplicate reference reference {}", n, at->first);
+      }
+      at->second.thing->Free();
+    }
+    at->second = Tagged{std::move(thing), std::move(record)};
+  }
+}
+
+// Reads, sorts and assembles the zone file at `path`. A zone that could not
+// be read, or has nothing but a header, comes back without locations.
+Zone loadZone(const fs::path& path) {
+  Zone z;
+  z.ref = "ZONE_" + std::to_string(loaded.size());
+  const auto file = path.filename().string();
+
+  std::ifstream in(path, std::ios::binary);
+  if (!in.is_open()) {
+    LOG("Error loading {}: {}", file, errnoText());
+    return z;
+  }
+  auto jar = recordjar::Read(in, "description");
+  if (in.rdbuf()->close() == nullptr) {
+    LOG("Error closing {}: {}", file, errnoText());
+    return z;
+  }
+
+  if (jar.empty()) {
+    LOG("Ignoring empty zone: {}", file);
+    return z;
+  }
+  if (const auto& header = jar.front(); header.contains("ZONE")) {
+    z.name = decode::String(header.at("ZONE"));
+    if (const auto ref = header.find("REF"); ref != header.end())
+      z.ref = decode::Keyword(ref->second);
+    jar.erase(jar.begin());
+    if (jar.empty()) {
+      LOG("Ignoring empty zone: {}", file);
+      return z;
+    }
+  }
+
+  LOG("Loading {}: {} ({})", file, z.name, z.ref);
+  sortRecords(z, jar);
+  jar.clear();
+  assemble(z);
+  LOG("Loaded {}: {} ({})", file, z.name, z.ref);
+  return z;
+}
+
+// Keeps `z` under its reference, replacing (and freeing) an earlier zone
+// with the same reference.
+void keep(Zone z) {
+  auto [at, fresh] = loaded.try_emplace(z.ref);
+  if (!fresh) {
+    for (auto& [ref, l] : at->second.locations) l.thing->Free();
+  }
+  at->second = std::move(z);
+}
+
+// The location `ref` of the kept zone `zone`; nullptr when there is none.
+const Tagged* findLocation(const std::string& zone, const std::string& ref) {
+  const auto z = loaded.find(zone);
+  if (z == loaded.end()) return nullptr;
+  const auto at = z->second.locations.find(ref);
+  return at == z->second.locations.end() ? nullptr : &at->second;
+}
+
+void linkZones() {
+  LOG("  Linking zones");
+  for (const auto& [zref, z] : loaded) {
+    for (const auto& [lref, l] : z.locations) {
+      const auto& links = field(l.record, "ZONELINKS");
+      if (links.empty()) continue;
+      const auto exits = attr::FindExits(l.thing);
+      for (const auto& [d, link] : decode::PairList(links)) {
+        if (link.empty()) continue;
+        const auto dir = exits->NormalizeDirection(d);
+        if (!dir) {
+          LOG("Cannot zonelink from zone: {} ref: {}, invalid direction: {}", zref, lref, d);
+          continue;
+        }
+        for (const auto& [toZone, toRef] : decode::PairList(link)) {
+          if (toRef.empty()) continue;
+          const auto* to = findLocation(toZone, toRef);
+          if (to == nullptr) {
+            LOG("Cannot zonelink {} {} ({}), destination not found: {}:{} ", zref, lref, d, toZone,
+                toRef);
+            continue;
+          }
+          exits->Link(*dir, attr::FindInventory(to->thing));
+        }
+      }
+    }
+  }
+}
+
+void detag() {
+  LOG("  Detagging locations");
+  for (auto& [zref, z] : loaded) {
+    for (auto& [lref, l] : z.locations) l.record.clear();
+  }
+}
+
+void checkOtherSides() {
+  LOG("  Checking other side");
+  for (const auto& [zref, z] : loaded) {
+    for (const auto& [lref, l] : z.locations) {
+      const auto inv = attr::FindInventory(l.thing);
+      Locked lock(inv);
+      for (const auto& inside : {inv->Contents(), inv->Narratives()}) {
+        for (const auto& t : inside) {
+          if (const auto door = attr::FindDoor(t); door->Found()) door->OtherSide();
+        }
+      }
+    }
+  }
+}
+
+// Starts the timed action of every placed copy, under the lock of the
+// location the copy stands in.
+void startActions() {
+  for (auto& [zref, z] : loaded) {
+    for (const auto& actor : z.actors) {
+      const auto where = attr::FindLocate(actor)->Where();
+      if (!where) continue;
+      Locked lock(where->Outermost());
+      attr::FindAction(actor)->DoAction();
+    }
+    z.actors.clear();
+  }
+}
+
+}  // namespace
+
+const std::string& field(const recordjar::Record& record, const std::string& name) {
+  static const std::string none;
+  const auto at = record.find(name);
+  return at == record.end() ? none : at->second;
+}
+
+void Load() {
+  LOG("Loading zones");
+  const auto dir = fs::path(config::Server.DataDir) / "zones";
+  LOG("Searching for zones matching: {}", (dir / "*.ykd").string());
+  for (const auto& path : zoneFiles(dir)) {
+    if (auto z = loadZone(path); !z.locations.empty()) keep(std::move(z));
+  }
+  if (loaded.empty()) loaded.emplace("VOID", voidZone());
+  linkZones();
+  detag();
+  checkOtherSides();
+  LOG("Finished loading {} zones.", loaded.size());
+  startActions();
+}
+
+const std::map<std::string, Zone>& Zones() { return loaded; }
+
+void Reset() {
+  for (auto& [zref, z] : loaded) {
+    for (auto& [lref, l] : z.locations) l.thing->Free();
+  }
+  loaded.clear();
+}
+
+}  // namespace zones

@@ -1,0 +1,55 @@
+// Zone loading: reads every zone file of the data directory into Things,
+// sorts them into locations and templates, places copies of the templates
+// and links locations by exits, zone links and doors.
+//
+// Every step visits zones, locations and templates in ascending order of
+// their references (the map order), so a world loads the same way each time.
+// Timed actions of the placed copies start only once the whole world has
+// been linked, doors included, so no action can touch a location while the
+// loader is still changing it.
+//
+// Thread safety: Load and Reset run on the initial task before any other
+// task uses the world; the zones map is not read concurrently with them.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "attr/thing.h"
+#include "recordjar/recordjar.h"
+
+namespace zones {
+
+// A Thing with the record it was built from; the record is emptied once the
+// Thing has been linked.
+struct Tagged {
+  std::shared_ptr<attr::Thing> thing;
+  recordjar::Record record;
+};
+
+// One zone file.
+struct Zone {
+  std::string ref;
+  std::string name = "Unknown";
+  std::map<std::string, Tagged> locations;  // the world itself
+  std::map<std::string, Tagged> store;      // templates; empty after assembly
+  // Placed copies whose timed action starts when loading has finished.
+  std::vector<std::shared_ptr<has::Thing>> actors;
+};
+
+// Loads the whole world from DataDir/zones/*.ykd; a world without any
+// location gets the void zone. Every problem is logged and skipped.
+// REQUIRES: the field registry is filled (attr::RegisterMarshalers); Load
+// has not run since the last Reset.
+void Load();
+
+// The zones Load kept, by reference.
+const std::map<std::string, Zone>& Zones();
+
+// Frees every loaded location and everything in it and forgets the zones,
+// so that Load may run again (tests and fuzzing).
+void Reset();
+
+}  // namespace zones
