@@ -56,6 +56,21 @@ std::pair<std::string_view, std::string_view> splitPair(std::string_view s) {
   return {s, {}};
 }
 
+// Each of `parts` split at its pair separator: the name made a keyword, the
+// rest given to `valueOf`. Parts without a name are skipped; the first part
+// with a name wins.
+template <class ValueOf>
+std::map<std::string, std::string> keyed(const std::vector<std::string_view>& parts,
+                                         ValueOf valueOf) {
+  std::map<std::string, std::string> out;
+  for (const std::string_view part : parts) {
+    const auto [name, value] = splitPair(part);
+    std::string key = Keyword(name);
+    if (!key.empty() && !out.contains(key)) out.emplace(std::move(key), valueOf(value));
+  }
+  return out;
+}
+
 }  // namespace
 
 std::string String(std::string_view raw) { return std::string(text::TrimSpace(raw)); }
@@ -76,13 +91,7 @@ std::vector<std::string> KeywordList(std::string_view raw) {
 }
 
 std::map<std::string, std::string> PairList(std::string_view raw) {
-  std::map<std::string, std::string> out;
-  for (const std::string_view word : words(raw)) {
-    const auto [name, value] = splitPair(word);
-    std::string key = Keyword(name);
-    if (!key.empty()) out.try_emplace(std::move(key), Keyword(value));
-  }
-  return out;
+  return keyed(words(raw), [](std::string_view value) { return Keyword(value); });
 }
 
 std::vector<std::string> StringList(std::string_view raw) {
@@ -96,13 +105,8 @@ std::vector<std::string> StringList(std::string_view raw) {
 }
 
 std::map<std::string, std::string> KeyedStringList(std::string_view raw) {
-  std::map<std::string, std::string> out;
-  for (const std::string_view piece : pieces(raw)) {
-    const auto [name, value] = splitPair(piece);
-    std::string key = Keyword(name);
-    if (!key.empty()) out.try_emplace(std::move(key), text::TrimSpace(value));
-  }
-  return out;
+  return keyed(pieces(raw),
+               [](std::string_view value) { return std::string(text::TrimSpace(value)); });
 }
 
 std::string Bytes(std::string_view raw) {

@@ -75,12 +75,19 @@ TEST(ReadTest, FreeTextNameIsAnyCase) {
   EXPECT_EQ(read("A: 1\n\nHello\n", "Server.Greeting"), want);
 }
 
-TEST(ReadTest, KeepsEveryByteOfAHugeLine) {
-  const std::string value(10 << 20, 'x');
-  const Jar jar = read("Name: " + value + "\nAlias: a");
-  ASSERT_EQ(jar.size(), 1u);
-  EXPECT_EQ(jar[0].at("NAME").size(), value.size());
-  EXPECT_EQ(jar[0].at("ALIAS"), "a");
+TEST(ReadTest, HugeLinesReadAndWriteBack) {
+  std::string words;
+  while (words.size() < (10u << 20)) words.append("wordy ");
+  words.pop_back();
+  for (const std::string& value : {std::string(10u << 20, 'x'), words}) {
+    const Jar jar = read("Name: " + value + "\nAlias: a");
+    ASSERT_EQ(jar.size(), 1u);
+    EXPECT_EQ(jar[0].at("NAME"), value);
+    EXPECT_EQ(jar[0].at("ALIAS"), "a");
+    std::ostringstream out;
+    jar.Write(out, "description");
+    EXPECT_EQ(read(out.str()), jar);
+  }
 }
 
 TEST(ReadTest, BinaryInputGivesWellFormedNames) {
