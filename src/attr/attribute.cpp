@@ -1,6 +1,7 @@
 #include "attr/attribute.h"
 
 #include <mutex>
+#include <shared_mutex>
 
 namespace attr {
 

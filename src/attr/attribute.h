@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <shared_mutex>
-
+#include "attr/internal/rwlock.h"
 #include "has/attribute.h"
 #include "has/thing.h"
 
@@ -51,7 +50,7 @@ class Attribute : public virtual has::Attribute {
  private:
   const SetMask sets;
   const bool null;
-  mutable std::shared_mutex mu;
+  mutable internal::RWLock mu;
   std::weak_ptr<has::Thing> parent;  // GUARDED_BY(mu)
 };
 

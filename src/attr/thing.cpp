@@ -1,6 +1,7 @@
 #include "attr/thing.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <utility>
 
 #include "attr/find.h"
@@ -21,6 +22,15 @@ std::atomic<std::int64_t> thingCount{0};
 const text::Dictionary& ignoredFields() {
   static const text::Dictionary d{"ref", "location", "zonelinks"};
   return d;
+}
+
+// Every set `a` offers. has::Set::Writing is the last set.
+SetMask setsOf(has::Attribute& a) {
+  SetMask sets = 0;
+  for (unsigned s = 0; s <= static_cast<unsigned>(has::Set::Writing); ++s) {
+    if (a.Offer(static_cast<has::Set>(s))) sets |= Bit(static_cast<has::Set>(s));
+  }
+  return sets;
 }
 
 }  // namespace
@@ -59,34 +69,39 @@ void Thing::Add(std::vector<std::shared_ptr<has::Attribute>> add) {
   // Not owned by a shared_ptr (only in tests of attributes): no parent.
   const std::shared_ptr<has::Thing> self = weak_from_this().lock();
   std::unique_lock lock(mu);
-  attrs.reserve(attrs.size() + add.size());
+  if (attrs.empty()) attrs.reserve(add.size());
   for (auto& a : add) {
     a->SetParent(self);
-    attrs.push_back(std::move(a));
+    const SetMask sets = setsOf(*a);
+    attrs.push_back({std::move(a), sets});
   }
 }
 
 void Thing::Remove(std::vector<std::shared_ptr<has::Attribute>> remove) {
   std::unique_lock lock(mu);
   for (auto r = remove.rbegin(); r != remove.rend(); ++r) {
-    for (auto a = attrs.rbegin(); a != attrs.rend(); ++a) {
-      if (a->get() != r->get()) continue;
-      (*a)->SetParent(nullptr);
-      attrs.erase(std::next(a).base());
+    for (auto e = attrs.rbegin(); e != attrs.rend(); ++e) {
+      if (e->attr != *r) continue;
+      e->attr->SetParent(nullptr);
+      attrs.erase(std::next(e).base());
       break;
     }
   }
 }
 
 std::vector<std::shared_ptr<has::Attribute>> Thing::Attrs() const {
+  std::vector<std::shared_ptr<has::Attribute>> list;
   std::shared_lock lock(mu);
-  return attrs;
+  list.reserve(attrs.size());
+  for (const auto& e : attrs) list.push_back(e.attr);
+  return list;
 }
 
 std::shared_ptr<void> Thing::Find(has::Set set) const {
+  const SetMask bit = Bit(set);
   std::shared_lock lock(mu);
-  for (const auto& a : attrs) {
-    if (void* p = a->Offer(set)) return std::shared_ptr<void>(a, p);
+  for (const auto& e : attrs) {
+    if (e.sets & bit) return std::shared_ptr<void>(e.attr, e.attr->Offer(set));
   }
   return nullptr;
 }
@@ -101,7 +116,7 @@ std::shared_ptr<has::Thing> Thing::Copy() const {
   {
     std::shared_lock lock(mu);
     copies.reserve(attrs.size());
-    for (const auto& a : attrs) copies.push_back(a->Copy());
+    for (const auto& e : attrs) copies.push_back(e.attr->Copy());
   }
   return NewThing(std::move(copies));
 }
@@ -119,9 +134,9 @@ std::vector<std::string> Thing::Dump() const {
 void Thing::Free() {
   std::unique_lock lock(mu);
   if (unique && attrs.empty()) LOG("Warning, already freed: {}", String());
-  for (auto& a : attrs) {
-    a->Free();
-    a.reset();
+  for (auto& e : attrs) {
+    e.attr->Free();
+    e.attr.reset();
   }
   attrs.clear();
   // Only the first Free uncounts: a second one must not lower the count again.
@@ -175,8 +190,8 @@ recordjar::Record Thing::Marshal() const {
   recordjar::Record record;
   record["ref"] = UID();
   std::shared_lock lock(mu);
-  for (const auto& a : attrs) {
-    auto [name, value] = a->Marshal();
+  for (const auto& e : attrs) {
+    auto [name, value] = e.attr->Marshal();
     if (!name.empty()) record.insert_or_assign(std::move(name), std::move(value));
   }
   return record;

@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "attr/attribute.h"
 #include "has/thing.h"
 #include "recordjar/recordjar.h"
 
@@ -55,8 +55,14 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
   const std::string uid;
   std::atomic<bool> unique;   // UID() answers uid; NotUnique clears it
   std::atomic<bool> counted;  // in ThingCount; NotUnique and the first Free clear it
-  mutable std::shared_mutex mu;
-  std::vector<std::shared_ptr<has::Attribute>> attrs;  // GUARDED_BY(mu)
+  // An attribute and the sets it offers, asked once in Add, so that Find
+  // calls Offer only on the attribute it returns.
+  struct Entry {
+    std::shared_ptr<has::Attribute> attr;
+    SetMask sets;
+  };
+  mutable internal::RWLock mu;
+  std::vector<Entry> attrs;  // GUARDED_BY(mu), in the order added
 };
 
 // A new unique Thing (next UID, counted) holding `attrs` in order.
