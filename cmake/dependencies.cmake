@@ -17,6 +17,11 @@ endif()
 add_library(asio INTERFACE)
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
 target_link_libraries(asio INTERFACE Threads::Threads)
+if(LODESTAR_SANITIZE STREQUAL "thread")
+  # GCC warns that TSan does not model Asio's standalone fences; the fences
+  # sit beside mutexes and atomics that TSan does see.
+  target_compile_options(asio INTERFACE -Wno-tsan)
+endif()
 
 # Stack traces of caught faults: the backtrace backend gives file:line frames.
 add_library(stacktrace INTERFACE)

@@ -1,6 +1,7 @@
 #include "logging/log.h"
 
 #include <spdlog/sinks/base_sink.h>
+#include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
 
 #include <algorithm>
@@ -14,9 +15,20 @@ constexpr const char* shortPattern = "%Y/%m/%d %H:%M:%S %v";
 
 // Makes the process logger on first use, so logging works before start-up
 // has chosen a format (and in tests that never do).
+// Every sink hangs off one distributing sink, whose own lock lets tests add
+// and remove capture sinks while other threads log.
+const std::shared_ptr<spdlog::sinks::dist_sink_mt>& sinks() {
+  static const auto dist = [] {
+    auto d = std::make_shared<spdlog::sinks::dist_sink_mt>();
+    d->add_sink(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    return d;
+  }();
+  return dist;
+}
+
 spdlog::logger& processLogger() {
   static const bool made = [] {
-    auto logger = std::make_shared<spdlog::logger>("lodestar", std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    auto logger = std::make_shared<spdlog::logger>("lodestar", sinks());
     logger->set_pattern(longPattern, spdlog::pattern_time_type::utc);
     logger->flush_on(spdlog::level::trace);
     spdlog::set_default_logger(logger);
@@ -46,13 +58,12 @@ struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
 
 Capture::Capture() : sink(std::make_shared<Sink>()) {
   (void)initialised;
-  processLogger().sinks().push_back(sink);
+  processLogger();
+  sink->set_pattern("%v");
+  sinks()->add_sink(sink);
 }
 
-Capture::~Capture() {
-  auto& sinks = processLogger().sinks();
-  sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
-}
+Capture::~Capture() { sinks()->remove_sink(sink); }
 
 std::vector<std::string> Capture::Lines() const {
   std::lock_guard lock(sink->copyMu);

@@ -1,0 +1,38 @@
+// DROP <item>: puts a carried item down in the location, where it may act
+// and be cleaned away.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "cmd/vetoed.h"
+
+namespace cmd {
+
+void drop::process(state& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You go to drop... something?");
+    return;
+  }
+  auto carry = attr::FindInventory(s.actor);
+  if (carry->Empty()) {
+    s.msg.Actor->SendBad("You don't have anything to drop.");
+    return;
+  }
+  const auto& word = s.words[0];
+  auto what = carry->Search(word);
+  if (!what) {
+    s.msg.Actor->SendBad("You have no '", word, "' to drop.");
+    return;
+  }
+  if (vetoed(s, what, {"DROP"})) return;
+  if (s.where && vetoed(s, s.where->Parent(), {"DROP"})) return;
+  if (!s.where) return;
+
+  const auto name = attr::FindName(what)->GetName(word);
+  carry->Move(what, s.where);
+  attr::FindCleanup(what)->DoCleanup();
+  attr::FindAction(what)->DoAction();
+  s.msg.Actor->SendGood("You drop ", name, ".");
+  s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("Someone"), " drops ", name, ".");
+  s.ok = true;
+}
+
+}  // namespace cmd

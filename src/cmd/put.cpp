@@ -1,0 +1,58 @@
+// PUT <item> <container>: puts a carried item into a container carried or in
+// the location; an item in a container no player carries may be cleaned away.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "cmd/vetoed.h"
+
+namespace cmd {
+
+void put::process(state& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You go to put something into something else...");
+    return;
+  }
+  const auto& word = s.words[0];
+  auto carry = attr::FindInventory(s.actor);
+  auto what = carry->Search(word);
+  if (!what) {
+    s.msg.Actor->SendBad("You have no '", word, "' to put into anything.");
+    return;
+  }
+  const auto name = attr::FindName(what)->GetName(word);
+  if (s.words.size() < 2) {
+    s.msg.Actor->SendBad("What did you want to put ", name, " into?");
+    return;
+  }
+  const auto& into = s.words[1];
+  auto container = carry->Search(into);
+  if (!container && !s.where) {
+    s.msg.Actor->SendBad("There is no '", into, "' to put ", name, " into.");
+    return;
+  }
+  if (!container) container = s.where->Search(into);
+  if (!container) {
+    s.msg.Actor->SendBad("You see no '", into, "' to put ", name, " into.");
+    return;
+  }
+  const auto who = attr::FindName(s.actor)->GetName("Someone");
+  if (container == what) {
+    s.msg.Actor->SendInfo("It might be interesting putting ", name, " inside itself, but probably paradoxical as well.");
+    s.msg.Observer->SendInfo(who, " seems to be trying to turn ", name, " into a paradox.");
+    return;
+  }
+  const auto cname = attr::FindName(container)->GetName(into);
+  auto inside = attr::FindInventory(container);
+  if (!inside->Found()) {
+    s.msg.Actor->SendBad("You cannot put ", name, " into ", cname, ".");
+    return;
+  }
+  if (vetoed(s, what, {"DROP", "PUT"}) || vetoed(s, container, {"PUT"})) return;
+
+  carry->Move(what, inside);
+  if (!inside->Carried()) attr::FindCleanup(what)->DoCleanup();
+  s.msg.Actor->SendGood("You put ", name, " into ", cname, ".");
+  s.msg.Observer->SendInfo("You see ", who, " put something into ", cname, ".");
+  s.ok = true;
+}
+
+}  // namespace cmd

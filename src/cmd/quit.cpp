@@ -1,0 +1,45 @@
+// QUIT: gives the world's objects back, saves the player and takes them out
+// of the world.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "cmd/junk.h"
+#include "stats/players.h"
+
+namespace cmd {
+namespace {
+
+// Junks every world object the actor carries, at any depth; collectable
+// containers stay with the player, emptied of world objects.
+void giveBack(state& s, const std::shared_ptr<has::Thing>& holder) {
+  for (const auto& item : attr::FindInventory(holder)->Contents()) {
+    if (item->Collectable()) {
+      giveBack(s, item);
+      continue;
+    }
+    s.msg.Actor->SendInfo("You junk ", attr::FindName(item)->GetName("something"), ".");
+    dispose(item);
+  }
+}
+
+}  // namespace
+
+void quit::process(state& s) {
+  const auto asked = s.locks.size();
+  lockOrigins(s, s.actor);
+  if (s.locks.size() != asked) return;
+
+  giveBack(s, s.actor);
+  s.scriptActor({"SAVE"});
+  attr::FindPlayer(s.actor)->SetPromptStyle(has::StyleNone);
+  if (s.where) {
+    s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("someone"),
+                             " gives a strangled cry of 'Bye Bye', slowly fades away and is gone.");
+    s.where->Disable(s.actor);
+    s.where->Remove(s.actor);
+  }
+  s.msg.Actor->SendGood("You leave this world behind.");
+  stats::Remove(s.actor);
+  s.ok = true;
+}
+
+}  // namespace cmd

@@ -1,0 +1,55 @@
+// The front end of one connection: the dialogue before the game (greeting,
+// login, account creation, main menu) and the hand-over into the game.
+//
+// Thread safety: Parse and Close run on the connection's own thread (the
+// first Parse on the listener's); the front end needs no lock. The set of
+// accounts in use is shared and has its own lock.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "has/player.h"
+#include "has/thing.h"
+#include "logging/conn.h"
+#include "message/buffer.h"
+
+namespace frontend {
+
+// The error of a closed front end: "frontend closed", temporary.
+std::error_code ClosedError();
+// Whether `ec` reports itself as temporary (the closed error does).
+bool Temporary(const std::error_code& ec);
+
+class Frontend : public has::Writer {
+ public:
+  // `output` is the connection's client; nothing is sent until the first Parse.
+  Frontend(logging::Conn log, std::shared_ptr<has::Writer> output);
+  ~Frontend() override;
+  Frontend(const Frontend&) = delete;
+  Frontend& operator=(const Frontend&) = delete;
+
+  // Processes one input line (trimmed here); the first call, with an empty
+  // line, shows the greeting. Answers the closed error once closed.
+  std::error_code Parse(std::string_view input);
+  // Ends the front end once: a player in the game quits, the account is
+  // released, the player is freed.
+  void Close();
+  // The front end as the writer of its own buffer: the text and the prompt
+  // "\033[35m>" in one write to the output.
+  has::WriteResult Write(std::string_view data) override;
+
+  // What the stages share (see stages.h).
+  struct state;
+
+ private:
+  std::unique_ptr<state> st;
+};
+
+// Overwrites every byte of `bytes` with zero (password material).
+void Zero(std::span<char> bytes);
+
+}  // namespace frontend
