@@ -75,9 +75,6 @@ class Inventory final : public Attribute,
   // REQUIRES: the calling thread holds the lock.
   void Unlock() override { lock.Unlock(); }
   std::uint64_t LockID() const override { return lock.LockID(); }
-  // Debug builds: aborts unless the calling thread holds this inventory's
-  // own lock.
-  void AssertHeld() const { lock.AssertHeld(); }
 
   // A new inventory (new lock ID) holding copies of every Thing, enabled
   // ones enabled: the copy's narratives stand in reverse order.
@@ -92,8 +89,10 @@ class Inventory final : public Attribute,
   // A new, empty inventory; loading resolves and adds the references.
   std::shared_ptr<has::Attribute> Unmarshal(std::string_view raw) const override;
 
-  // The storage reserved for the enabled Things, for memory checks.
+  // The storage reserved for the enabled and the disabled Things, for
+  // memory checks.
   std::size_t ContentsCapacity() const { return contents.capacity(); }
+  std::size_t DisabledCapacity() const { return disabled.capacity(); }
 
  protected:
   void* OfferSet(has::Set set) noexcept override;

@@ -175,10 +175,13 @@ TEST_F(InventoryTest, MoveShrinksContentsWhenSpareCapacityReachesLengthPlusCompa
 
 TEST_F(InventoryTest, RemovingTheLastDisabledThingReleasesItsStorage) {
   auto inv = NewInventory();
-  auto t = item("lamp");
-  inv->Add(t);
-  inv->Remove(t);
-  EXPECT_EQ(inv->Disabled().capacity(), 0u);
+  auto a = item("A"), b = item("B");
+  inv->Add(a);
+  inv->Add(b);
+  inv->Remove(a);
+  EXPECT_GE(inv->DisabledCapacity(), 1u);
+  inv->Remove(b);
+  EXPECT_EQ(inv->DisabledCapacity(), 0u);
   EXPECT_THAT(inv->Dump()[0], HasSubstr("0 items (players: 0, split: 0, disabled: 0):"));
 }
 
