@@ -1,0 +1,199 @@
+// Account creation: an account ID, a password twice, a character name and a
+// gender; then the player file is written and the player reaches the menu.
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+#include <filesystem>
+
+#include <re2/re2.h>
+
+#include "attr/alias.h"
+#include "attr/description.h"
+#include "attr/find.h"
+#include "attr/gender.h"
+#include "attr/inventory.h"
+#include "attr/name.h"
+#include "attr/player.h"
+#include "cmd/state.h"
+#include "config/settings.h"
+#include "frontend/accounts.h"
+#include "frontend/stages.h"
+#include "text/unicode.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m", reset = "\033[0m";
+
+const RE2& verifyName() {
+  static const RE2 pattern("^[a-zA-Z]+$");
+  return pattern;
+}
+
+void zeroPassword(Frontend::state& f) {
+  Zero(std::span(reinterpret_cast<char*>(f.password.data()), f.password.size()));
+  Zero(f.salt);
+  f.salt.clear();
+}
+
+void cancel(Frontend::state& f) {
+  zeroPassword(f);
+  f.send(yellow, "Account creation cancelled.\n", reset);
+  NewLogin(f);
+}
+
+void newAccountDisplay(Frontend::state& f);
+void newAccountProcess(Frontend::state& f);
+void newPasswordDisplay(Frontend::state& f);
+void newPasswordProcess(Frontend::state& f);
+void confirmPasswordDisplay(Frontend::state& f);
+void confirmPasswordProcess(Frontend::state& f);
+void nameDisplay(Frontend::state& f);
+void nameProcess(Frontend::state& f);
+void genderDisplay(Frontend::state& f);
+void genderProcess(Frontend::state& f);
+void write(Frontend::state& f);
+
+void explainAccountDisplay(Frontend::state& f) {
+  f.send("Your account ID can be anything you can remember: an email address, a book title, a film title, a quote. "
+         "You can use upper and lower case characters, numbers and symbols. The only restriction is it has to be at "
+         "least ",
+         std::to_string(config::Login.AccountLength),
+         " characters long.\n\nThis is NOT your character's name it is for your account ID for logging in only.\n");
+  newAccountDisplay(f);
+}
+
+void newAccountDisplay(Frontend::state& f) {
+  f.send("Enter text to use for your new account ID or just press enter to cancel:");
+  f.next = newAccountProcess;
+}
+
+void newAccountProcess(Frontend::state& f) {
+  if (f.input.empty()) return cancel(f);
+  if (static_cast<std::int64_t>(f.input.size()) < config::Login.AccountLength) {
+    f.send(red, "Account ID is too short. Needs to be ", std::to_string(config::Login.AccountLength),
+           " characters or longer.\n", reset);
+    return newAccountDisplay(f);
+  }
+  f.newAccount = AccountHash(f.input);
+  newPasswordDisplay(f);
+}
+
+void newPasswordDisplay(Frontend::state& f) {
+  f.send("Enter a password to use for your account ID or just press enter to cancel:");
+  f.next = newPasswordProcess;
+}
+
+void newPasswordProcess(Frontend::state& f) {
+  if (f.input.empty()) return cancel(f);
+  if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
+    f.send(red, "Password is too short. Needs to be ", std::to_string(config::Login.PasswordLength),
+           " characters or longer.\n", reset);
+    return newPasswordDisplay(f);
+  }
+  f.salt = Salt(static_cast<std::size_t>(std::max<std::int64_t>(0, config::Login.SaltLength)));
+  f.password = PasswordDigest(f.salt, f.input);
+  confirmPasswordDisplay(f);
+}
+
+void confirmPasswordDisplay(Frontend::state& f) {
+  f.send("Enter your password again to confirm or just press enter to cancel:");
+  f.next = confirmPasswordProcess;
+}
+
+void confirmPasswordProcess(Frontend::state& f) {
+  if (f.input.empty()) return cancel(f);
+  auto again = PasswordDigest(f.salt, f.input);
+  const bool same = again == f.password;
+  Zero(std::span(reinterpret_cast<char*>(again.data()), again.size()));
+  if (!same) {
+    zeroPassword(f);
+    f.send(red, "Passwords do not match, please try again.\n", reset);
+    return newPasswordDisplay(f);
+  }
+  nameDisplay(f);
+}
+
+void nameDisplay(Frontend::state& f) {
+  f.send("Enter a name for your character or just press enter to cancel:");
+  f.next = nameProcess;
+}
+
+void nameProcess(Frontend::state& f) {
+  if (f.input.empty()) return cancel(f);
+  if (f.input.size() <= 2) {
+    f.send(red, "The name '", f.input, "' is too short.\n", reset);
+    return nameDisplay(f);
+  }
+  if (!RE2::FullMatch(f.input, verifyName())) {
+    f.send(red,
+           "A character's name must only contain the upper or lower cased letters 'a' through 'z'. Using other "
+           "letters, such as those with accents, will make it harder for other players to interact with you if they "
+           "cannot type your character's name. \n",
+           reset);
+    return nameDisplay(f);
+  }
+  f.name = std::string(f.input);
+  genderDisplay(f);
+}
+
+void genderDisplay(Frontend::state& f) {
+  f.send("Would you like ", f.name, " to be male or female?");
+  f.next = genderProcess;
+}
+
+void genderProcess(Frontend::state& f) {
+  const auto answer = text::ToUpper(f.input);
+  if (answer.empty()) return;
+  if (answer == "M" || answer == "MALE") {
+    f.gender = "MALE";
+  } else if (answer == "F" || answer == "FEMALE") {
+    f.gender = "FEMALE";
+  } else {
+    f.send(red, "Please specify male or female.\n", reset);
+    return genderDisplay(f);
+  }
+  write(f);
+}
+
+// True unless the file system says the player file does not exist.
+bool taken(const std::string& hash) {
+  const auto path = std::filesystem::path(config::Server.DataDir) / "players" / (hash + ".ykd");
+  struct stat st;
+  return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
+}
+
+void write(Frontend::state& f) {
+  auto& a = AccountsInUse();
+  std::lock_guard lock(a.mu);
+  if (taken(f.newAccount) || a.inUse.count(f.newAccount)) {
+    zeroPassword(f);
+    f.send(red, "The account ID you used is not available.\n", reset);
+    return NewLogin(f);
+  }
+  f.account = f.newAccount;
+  a.inUse.insert(f.account);
+
+  auto player = attr::NewPlayer(f.output);
+  player->GetAccount().Set(f.account, Base64URL(f.password), f.salt, std::chrono::system_clock::now());
+  zeroPassword(f);
+  CONNLOG(f.log, "New account created: {}.ykd", f.account);
+
+  f.player = attr::NewThing();
+  f.player->Add({attr::NewName(f.name)});
+  f.player->Add({attr::NewAlias({f.name, "PLAYER"})});
+  f.player->Add({attr::NewGender(f.gender)});
+  f.player->Add({attr::NewDescription("This is an adventurer, just like you!")});
+  f.player->Add({attr::NewInventory()});
+  f.player->Add({player});
+  cmd::Parse(f.player, "SAVE");
+  f.send(green, "\nWelcome ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
+  NewMenu(f);
+}
+
+}  // namespace
+
+void NewAccount(Frontend::state& f) { explainAccountDisplay(f); }
+
+}  // namespace frontend

@@ -1,0 +1,10 @@
+#include "frontend/accounts.h"
+
+namespace frontend {
+
+Accounts& AccountsInUse() {
+  static Accounts a;
+  return a;
+}
+
+}  // namespace frontend

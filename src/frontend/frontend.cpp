@@ -1,0 +1,89 @@
+#include "frontend/frontend.h"
+
+#include "cmd/state.h"
+#include "config/settings.h"
+#include "frontend/accounts.h"
+#include "frontend/stages.h"
+#include "message/pool.h"
+#include "stats/players.h"
+#include "text/unicode.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::string_view prompt = "\033[35m>";
+
+class closedCategory : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "frontend"; }
+  std::string message(int) const override { return "frontend closed"; }
+};
+
+const closedCategory& closed() {
+  static const closedCategory c;
+  return c;
+}
+
+}  // namespace
+
+std::error_code ClosedError() { return {1, closed()}; }
+
+bool Temporary(const std::error_code& ec) { return ec.category() == closed(); }
+
+void Zero(std::span<char> bytes) {
+  volatile char* p = bytes.data();
+  for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
+}
+
+Frontend::Frontend(logging::Conn log, std::shared_ptr<has::Writer> output)
+    : st(std::make_unique<state>(std::move(log))) {
+  st->self = this;
+  st->output = std::move(output);
+  st->buf = message::AcquireBuffer();
+  st->buf->OmitLF(true);
+  st->next = greetingDisplay;
+}
+
+Frontend::~Frontend() { Close(); }
+
+std::error_code Frontend::Parse(std::string_view input) {
+  if (st->err) return st->err;
+  st->input = text::TrimSpace(input);
+  st->next(*st);
+  st->input = {};
+  if (st->buf) st->buf->Deliver(*this);
+  return st->err;
+}
+
+has::WriteResult Frontend::Write(std::string_view data) {
+  if (!st->output) return {};
+  std::string text;
+  text.reserve(data.size() + prompt.size());
+  text.append(data).append(prompt);
+  return st->output->Write(text);
+}
+
+void Frontend::Close() {
+  if (st->err) return;
+  st->err = ClosedError();
+  if (st->player && stats::Find(st->player)) cmd::Parse(st->player, "QUIT");
+  if (!st->account.empty()) {
+    auto& a = AccountsInUse();
+    std::lock_guard lock(a.mu);
+    a.inUse.erase(st->account);
+  }
+  message::ReleaseBuffer(std::move(st->buf));
+  st->output.reset();
+  st->next = nullptr;
+  if (st->player) {
+    st->player->Free();
+    st->player.reset();
+  }
+}
+
+void greetingDisplay(Frontend::state& f) {
+  f.send(config::Server.Greeting);
+  NewLogin(f);
+}
+
+}  // namespace frontend

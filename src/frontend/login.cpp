@@ -1,0 +1,178 @@
+// Login: the account question, the password question, and rebuilding the
+// character from its player file.
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "attr/alias.h"
+#include "attr/find.h"
+#include "attr/player.h"
+#include "config/settings.h"
+#include "frontend/accounts.h"
+#include "frontend/stages.h"
+#include "recordjar/decode.h"
+#include "recordjar/recordjar.h"
+#include "text/unicode.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m", reset = "\033[0m";
+constexpr std::string_view incorrect = "Acount ID or password is incorrect.\n";
+
+void accountDisplay(Frontend::state& f);
+void accountProcess(Frontend::state& f);
+void passwordDisplay(Frontend::state& f);
+void passwordProcess(Frontend::state& f);
+
+void accountDisplay(Frontend::state& f) {
+  f.send("Enter your account ID or just press enter to create a new account, enter QUIT to leave the server:");
+  f.next = accountProcess;
+}
+
+void accountProcess(Frontend::state& f) {
+  if (f.input.empty()) {
+    NewAccount(f);
+    return;
+  }
+  if (text::ToUpper(f.input) == "QUIT") {
+    f.close();
+    return;
+  }
+  f.trying = AccountHash(f.input);
+  passwordDisplay(f);
+}
+
+void passwordDisplay(Frontend::state& f) {
+  f.send("Enter the password for your account ID or just press enter to cancel:");
+  f.next = passwordProcess;
+}
+
+// The whole player file, or nullopt with the log line when it cannot be
+// opened or closed.
+std::optional<std::string> readPlayerFile(Frontend::state& f) {
+  const auto path = std::filesystem::path(config::Server.DataDir) / "players" / (f.trying + ".ykd");
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    CONNLOG(f.log, "Error opening account: {}.ykd", f.trying);
+    return std::nullopt;
+  }
+  std::string data;
+  char chunk[4096];
+  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) data.append(chunk, n);
+  if (std::fclose(file) != 0) {
+    CONNLOG(f.log, "Error closing account: {}.ykd", f.trying);
+    return std::nullopt;
+  }
+  return data;
+}
+
+// The character from the records after the account record: temporary Things
+// linked by their inventory fields, then one full copy of the first.
+std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
+  std::map<std::string, std::shared_ptr<attr::Thing>> table;
+  std::vector<std::shared_ptr<attr::Thing>> order;
+  for (std::size_t i = 1; i < jar.size(); ++i) {
+    const auto& record = jar[i];
+    auto ref = record.count("REF") ? recordjar::decode::Keyword(record.at("REF")) : std::string();
+    auto t = attr::NewThing();
+    t->NotUnique();
+    t->Unmarshal(static_cast<int>(i), record);
+    table[ref] = t;
+    order.push_back(t);
+  }
+  for (std::size_t i = 1; i < jar.size(); ++i) {
+    auto inv = attr::FindInventory(order[i - 1]);
+    auto it = jar[i].find("INVENTORY");
+    if (!inv->Found() || it == jar[i].end()) continue;
+    inv->Lock();
+    for (const auto& ref : recordjar::decode::KeywordList(it->second)) {
+      auto found = table.find(ref);
+      if (found == table.end()) continue;  // a reference without a record is skipped
+      inv->Add(found->second);
+      inv->Enable(found->second);
+    }
+    inv->Unlock();
+  }
+  auto copy = std::static_pointer_cast<attr::Thing>(order.front()->Copy());
+  for (auto& t : order) t->Free();
+
+  auto alias = attr::FindAlias(copy);
+  auto aliases = alias->Aliases();
+  if (std::find(aliases.begin(), aliases.end(), "PLAYER") == aliases.end()) {
+    std::vector<std::string> words;
+    for (auto& a : aliases) {
+      if (a.rfind("#UID-", 0) != 0) words.push_back(a);
+    }
+    words.push_back("PLAYER");
+    if (alias->Found()) copy->Remove({alias});
+    copy->Add({attr::NewAlias(words)});
+  }
+  return copy;
+}
+
+void passwordProcess(Frontend::state& f) {
+  if (f.input.empty()) {
+    f.send(yellow, "Login cancelled.\n", reset);
+    NewLogin(f);
+    return;
+  }
+  auto data = readPlayerFile(f);
+  if (!data) {
+    f.send(red, incorrect, reset);
+    NewLogin(f);
+    return;
+  }
+  std::istringstream in(*data);
+  auto jar = recordjar::Read(in, "description");
+  Zero(*data);
+  if (jar.size() < 2) {
+    CONNLOG(f.log, "Account file corrupted: {}.ykd", f.trying);
+    f.send(red, "Sorry, there is a problem with your account, please contact the admins.\n", reset);
+    NewLogin(f);
+    return;
+  }
+  const auto& accountRecord = jar.front();
+  auto field = [&](const char* name) {
+    auto it = accountRecord.find(name);
+    return it == accountRecord.end() ? std::string() : it->second;
+  };
+  auto digest = PasswordDigest(recordjar::decode::Bytes(field("SALT")), f.input);
+  const bool matches = Base64URL(digest) == recordjar::decode::String(field("PASSWORD"));
+  Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
+  if (!matches) {
+    CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
+    f.send(red, incorrect, reset);
+    NewLogin(f);
+    return;
+  }
+  {
+    auto& a = AccountsInUse();
+    std::lock_guard lock(a.mu);
+    if (a.inUse.count(f.trying)) {
+      CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
+      f.send(red,
+             "Acount is already logged in. If your connection to the server was unceramoniously terminated you may "
+             "need to wait a while for the account to automatically logout.\n",
+             reset);
+      NewLogin(f);
+      return;
+    }
+    f.account = f.trying;
+    a.inUse.insert(f.account);
+  }
+  auto player = attr::NewPlayer(f.output);
+  player->GetAccount().Unmarshal(accountRecord);
+  f.player = assemblePlayer(jar);
+  f.player->Add({player});
+  f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
+  CONNLOG(f.log, "Account login: {}.ykd", f.account);
+  NewMenu(f);
+}
+
+}  // namespace
+
+void NewLogin(Frontend::state& f) { accountDisplay(f); }
+
+}  // namespace frontend

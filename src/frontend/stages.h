@@ -1,0 +1,50 @@
+// What the stages of one front end share, and the stages themselves: each
+// step of the dialogue is a display operation, which queues its question and
+// names the process operation for the next line, and that process operation.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "attr/thing.h"
+#include "frontend/crypto.h"
+#include "frontend/frontend.h"
+#include "message/buffer.h"
+
+namespace frontend {
+
+struct Frontend::state {
+  Frontend* self = nullptr;
+  logging::Conn log;
+  std::shared_ptr<has::Writer> output;
+  std::unique_ptr<message::Buffer> buf;  // none while in the game and after closing
+  std::string_view input;                // the trimmed line; valid during one stage call
+  void (*next)(state&) = nullptr;        // processes the next line
+  std::shared_ptr<attr::Thing> player;
+  std::string account;  // the account hash once logged in or created
+  std::error_code err;  // the closed error once closed
+
+  // Login: the hash of the ID being tried.
+  std::string trying;
+  // Account creation.
+  std::string newAccount;
+  Digest password{};
+  std::string salt;
+  std::string name;
+  std::string gender;
+
+  explicit state(logging::Conn log) : log(std::move(log)) {}
+  void close() { self->Close(); }
+  // Queues a message made of `pieces` (Send of the buffer).
+  template <typename... P> void send(const P&... pieces) { buf->Send(pieces...); }
+};
+
+void greetingDisplay(Frontend::state& f);
+void NewLogin(Frontend::state& f);
+void NewAccount(Frontend::state& f);
+void NewMenu(Frontend::state& f);
+void NewGame(Frontend::state& f);
+
+}  // namespace frontend
