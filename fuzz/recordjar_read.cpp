@@ -45,14 +45,21 @@ std::string normalise(std::string_view value) {
 // Whether the writer may change `value` beyond white space: a word of it can
 // start a line that reads as a name and colon, a comment or a record
 // separator; a carriage return, which the writer removes, stands between
-// bytes that may then read as one character; or it holds a terminal escape,
-// which folding treats as a word of no width and may join to the word before.
+// bytes that may then read as one character; or it holds a terminal escape
+// or a word that starts with a combining mark, which folding gives no width
+// and may join to the word before.
 bool unwritable(std::string_view value) {
   std::string written(value);
   std::erase(written, '\r');
   if (written.find(':') != std::string::npos || written.find("//") != std::string::npos ||
       written.find("%%") != std::string::npos || written.find('\x1b') != std::string::npos) {
     return true;
+  }
+  bool wordStart = true;
+  for (std::size_t i = 0; i < written.size();) {
+    const char32_t r = text::DecodeRune(written, i);
+    if (wordStart && text::IsMark(r)) return true;
+    wordStart = text::IsSpace(r);
   }
   for (std::size_t i = value.find('\r'); i != std::string_view::npos; i = value.find('\r', i + 1)) {
     if ((i > 0 && static_cast<unsigned char>(value[i - 1]) >= 0x80) ||
