@@ -19,7 +19,9 @@ namespace {
 namespace decode = recordjar::decode;
 namespace fs = std::filesystem;
 
-std::map<std::string, Zone> loaded;
+// The world lives for the whole process: the map is never destroyed, so no
+// location is torn down during exit while other modules' statics are gone.
+std::map<std::string, Zone>& loaded = *new std::map<std::string, Zone>;
 
 // The files matching `dir`/*.ykd in ascending name order; none when the
 // directory cannot be read.

@@ -294,6 +294,29 @@ TEST_F(LoadTest, DefaultZoneReferenceCannotBeLinkedTo) {
   EXPECT_EQ(attr::FindExits(Location("B", "L1"))->LeadsTo(attr::North), nullptr);
 }
 
+TEST_F(LoadTest, DoorsGetTheirOtherSide) {
+  Write("a.ykd",
+        "Ref: L1\nExits: E→L2\nInventory: DOOR PAINTED\n%%\n"
+        "Ref: L2\nExits: W→L1\n%%\n"
+        "Ref: DOOR\nName: a wooden door\nNarrative:\nDoor: EXIT→E\n%%\n"
+        "Ref: PAINTED\nName: a painted door\nNarrative:\nDoor: EXIT→N\n");
+
+  Load();
+
+  EXPECT_TRUE(cap.Contains(
+      R"(There is no exit "north" for Door "a painted door" to block, cannot add other side)"));
+  const auto here = attr::FindInventory(Location("ZONE_0", "L1"))->Narratives();
+  const auto there = attr::FindInventory(Location("ZONE_0", "L2"))->Narratives();
+  ASSERT_THAT(here, SizeIs(2));
+  ASSERT_THAT(there, SizeIs(1));
+  EXPECT_EQ(NameOf(there[0]), "a wooden door");
+  EXPECT_EQ(attr::FindDoor(there[0])->GetDirection(), attr::West);
+  const auto wooden = NameOf(here[0]) == "a wooden door" ? here[0] : here[1];
+  EXPECT_NE(wooden->UID(), there[0]->UID());
+  attr::FindDoor(there[0])->Open();
+  EXPECT_TRUE(attr::FindDoor(wooden)->Opened());
+}
+
 TEST_F(LoadTest, HostileInputLoadsWithoutHarm) {
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) % 256));
