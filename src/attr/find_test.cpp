@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "attr/description.h"
+#include "attr/door.h"
+#include "attr/exits.h"
 #include "attr/name.h"
 #include "attr/start.h"
 #include "attr/thing.h"
@@ -35,8 +37,9 @@ TEST(FindTest, MissingAttributeGivesTheNullObject) {
 TEST(FindTest, AllDescriptionPutsPlainOnesFirstLastFirst) {
   const auto w1 = NewWriting("one"), w2 = NewWriting("two");
   const auto d1 = NewDescription("first"), d2 = NewDescription("second");
-  const auto t = NewThing({w1, d1, NewName("sign"), w2, d2});
-  const std::vector<std::shared_ptr<has::Description>> want = {d2, d1, w1, w2};
+  const auto door = std::dynamic_pointer_cast<has::Description>(NewDoor(North, false, {}, {}));
+  const auto t = NewThing({w1, d1, NewName("sign"), door, w2, d2});
+  const std::vector<std::shared_ptr<has::Description>> want = {d2, d1, w1, door, w2};
   EXPECT_EQ(FindAllDescription(t), want);
   EXPECT_TRUE(FindAllDescription(NewThing({NewName("plain")})).empty());
   t->Free();

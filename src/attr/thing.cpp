@@ -112,12 +112,10 @@ bool Thing::Collectable() const {
 }
 
 std::shared_ptr<has::Thing> Thing::Copy() const {
+  // Attribute operations run on a snapshot, without the Thing's lock: an
+  // attribute may look its parent up while it works.
   std::vector<std::shared_ptr<has::Attribute>> copies;
-  {
-    std::shared_lock lock(mu);
-    copies.reserve(attrs.size());
-    for (const auto& e : attrs) copies.push_back(e.attr->Copy());
-  }
+  for (const auto& a : Attrs()) copies.push_back(a->Copy());
   return NewThing(std::move(copies));
 }
 
@@ -132,13 +130,13 @@ std::vector<std::string> Thing::Dump() const {
 }
 
 void Thing::Free() {
-  std::unique_lock lock(mu);
-  if (unique && attrs.empty()) LOG("Warning, already freed: {}", String());
-  for (auto& e : attrs) {
-    e.attr->Free();
-    e.attr.reset();
+  std::vector<Entry> freed;
+  {
+    std::unique_lock lock(mu);
+    if (unique && attrs.empty()) LOG("Warning, already freed: {}", String());
+    freed.swap(attrs);
   }
-  attrs.clear();
+  for (auto& e : freed) e.attr->Free();
   // Only the first Free uncounts: a second one must not lower the count again.
   if (counted.exchange(false)) thingCount.fetch_sub(1, std::memory_order_relaxed);
 }
@@ -189,9 +187,8 @@ void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
 recordjar::Record Thing::Marshal() const {
   recordjar::Record record;
   record["ref"] = UID();
-  std::shared_lock lock(mu);
-  for (const auto& e : attrs) {
-    auto [name, value] = e.attr->Marshal();
+  for (const auto& a : Attrs()) {
+    auto [name, value] = a->Marshal();
     if (!name.empty()) record.insert_or_assign(std::move(name), std::move(value));
   }
   return record;
