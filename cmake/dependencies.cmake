@@ -27,6 +27,11 @@ endif()
 add_library(stacktrace INTERFACE)
 target_compile_definitions(stacktrace INTERFACE BOOST_STACKTRACE_USE_BACKTRACE)
 target_link_libraries(stacktrace INTERFACE Boost::stacktrace_backtrace ${CMAKE_DL_LIBS})
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # libbacktrace's header ships with GCC, not clang: borrow GCC's include dir.
+  execute_process(COMMAND gcc -print-file-name=include OUTPUT_VARIABLE gcc_include OUTPUT_STRIP_TRAILING_WHITESPACE)
+  target_compile_options(stacktrace INTERFACE -idirafter ${gcc_include})
+endif()
 
 # gperftools: tcmalloc plus the CPU profiler, in release builds only.
 add_library(profiler INTERFACE)
