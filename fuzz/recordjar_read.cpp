@@ -80,7 +80,9 @@ bool expected(const recordjar::Record& record, recordjar::Record& out) {
     const std::string written = text::ToUpper(text::TitleFirst(text::ToLower(name)));
     if (!out.try_emplace(written, normalise(value)).second) return false;  // names collide
   }
-  return true;
+  // Free text alone that folding turns into blanks (the visible-space mark
+  // becomes a space) writes a record that reads as nothing.
+  return !(out.size() == 1 && out.begin()->first == freeName && out.begin()->second.empty());
 }
 
 }  // namespace
