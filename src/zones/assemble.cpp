@@ -52,6 +52,16 @@ void putIn(const std::shared_ptr<has::Inventory>& inv, const std::shared_ptr<has
   inv->Enable(thing);
 }
 
+// Puts the template `item` itself into the template `box`, unless `box` is
+// `item` or lies within it; false then.
+bool placeTemplate(const Tagged& item, const Tagged& box) {
+  if (within(box.thing, item.thing)) return false;
+  const auto inv = inventoryOf(box.thing);
+  Locked lock(inv);
+  putIn(inv, item.thing);
+  return true;
+}
+
 // Puts a copy of `tmpl` into `inv` with its origin there, and files it in the
 // zone's actors when it has a timed action. REQUIRES: `inv` is locked.
 void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged& tmpl) {
@@ -70,13 +80,9 @@ void linkStoreInventories(Zone& z) {
         if (!z.locations.contains(r)) LOG("Invalid Inventory reference: ref not found {}", r);
         continue;
       }
-      if (within(s.thing, t->second.thing)) {
+      if (!placeTemplate(t->second, s)) {
         LOG("Recursive Inventory reference: cannot put {} into {}", r, sref);
-        continue;
       }
-      const auto inv = inventoryOf(s.thing);
-      Locked lock(inv);
-      putIn(inv, t->second.thing);
     }
   }
 }
@@ -90,13 +96,9 @@ void linkStoreLocations(Zone& z) {
         if (!z.locations.contains(r)) LOG("Invalid Location reference, ref not found {}", r);
         continue;
       }
-      if (within(t->second.thing, s.thing)) {
+      if (!placeTemplate(s, t->second)) {
         LOG("Recursive Location reference: cannot put {} into {}", sref, r);
-        continue;
       }
-      const auto inv = inventoryOf(t->second.thing);
-      Locked lock(inv);
-      putIn(inv, s.thing);
     }
   }
 }
