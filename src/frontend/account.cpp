@@ -1,12 +1,11 @@
 // Account creation: an account ID, a password twice, a character name and a
 // gender; then the player file is written and the player reaches the menu.
+#include <re2/re2.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
-
-#include <re2/re2.h>
 
 #include "attr/alias.h"
 #include "attr/description.h"
@@ -24,21 +23,16 @@
 namespace frontend {
 namespace {
 
-constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m", reset = "\033[0m";
+constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
+                           reset = "\033[0m";
 
 const RE2& verifyName() {
   static const RE2 pattern("^[a-zA-Z]+$");
   return pattern;
 }
 
-void zeroPassword(Frontend::state& f) {
-  Zero(std::span(reinterpret_cast<char*>(f.password.data()), f.password.size()));
-  Zero(f.salt);
-  f.salt.clear();
-}
-
 void cancel(Frontend::state& f) {
-  zeroPassword(f);
+  f.forgetPassword();
   f.send(yellow, "Account creation cancelled.\n", reset);
   NewLogin(f);
 }
@@ -56,11 +50,15 @@ void genderProcess(Frontend::state& f);
 void write(Frontend::state& f);
 
 void explainAccountDisplay(Frontend::state& f) {
-  f.send("Your account ID can be anything you can remember: an email address, a book title, a film title, a quote. "
-         "You can use upper and lower case characters, numbers and symbols. The only restriction is it has to be at "
-         "least ",
-         std::to_string(config::Login.AccountLength),
-         " characters long.\n\nThis is NOT your character's name it is for your account ID for logging in only.\n");
+  f.send(
+      "Your account ID can be anything you can remember: an email address, a book title, a film "
+      "title, a quote. "
+      "You can use upper and lower case characters, numbers and symbols. The only restriction is "
+      "it has to be at "
+      "least ",
+      std::to_string(config::Login.AccountLength),
+      " characters long.\n\nThis is NOT your character's name it is for your account ID for "
+      "logging in only.\n");
   newAccountDisplay(f);
 }
 
@@ -72,8 +70,8 @@ void newAccountDisplay(Frontend::state& f) {
 void newAccountProcess(Frontend::state& f) {
   if (f.input.empty()) return cancel(f);
   if (static_cast<std::int64_t>(f.input.size()) < config::Login.AccountLength) {
-    f.send(red, "Account ID is too short. Needs to be ", std::to_string(config::Login.AccountLength),
-           " characters or longer.\n", reset);
+    f.send(red, "Account ID is too short. Needs to be ",
+           std::to_string(config::Login.AccountLength), " characters or longer.\n", reset);
     return newAccountDisplay(f);
   }
   f.newAccount = AccountHash(f.input);
@@ -108,7 +106,7 @@ void confirmPasswordProcess(Frontend::state& f) {
   const bool same = again == f.password;
   Zero(std::span(reinterpret_cast<char*>(again.data()), again.size()));
   if (!same) {
-    zeroPassword(f);
+    f.forgetPassword();
     f.send(red, "Passwords do not match, please try again.\n", reset);
     return newPasswordDisplay(f);
   }
@@ -128,8 +126,10 @@ void nameProcess(Frontend::state& f) {
   }
   if (!RE2::FullMatch(f.input, verifyName())) {
     f.send(red,
-           "A character's name must only contain the upper or lower cased letters 'a' through 'z'. Using other "
-           "letters, such as those with accents, will make it harder for other players to interact with you if they "
+           "A character's name must only contain the upper or lower cased letters 'a' through 'z'. "
+           "Using other "
+           "letters, such as those with accents, will make it harder for other players to interact "
+           "with you if they "
            "cannot type your character's name. \n",
            reset);
     return nameDisplay(f);
@@ -168,7 +168,7 @@ void write(Frontend::state& f) {
   auto& a = AccountsInUse();
   std::lock_guard lock(a.mu);
   if (taken(f.newAccount) || a.inUse.count(f.newAccount)) {
-    zeroPassword(f);
+    f.forgetPassword();
     f.send(red, "The account ID you used is not available.\n", reset);
     return NewLogin(f);
   }
@@ -176,8 +176,9 @@ void write(Frontend::state& f) {
   a.inUse.insert(f.account);
 
   auto player = attr::NewPlayer(f.output);
-  player->GetAccount().Set(f.account, Base64URL(f.password), f.salt, std::chrono::system_clock::now());
-  zeroPassword(f);
+  player->GetAccount().Set(f.account, Base64URL(f.password), f.salt,
+                           std::chrono::system_clock::now());
+  f.forgetPassword();
   CONNLOG(f.log, "New account created: {}.ykd", f.account);
 
   f.player = attr::NewThing();

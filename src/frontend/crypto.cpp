@@ -33,7 +33,9 @@ std::string AccountHash(std::string_view id) {
 }
 
 Digest PasswordDigest(std::string_view salt, std::string_view password) {
-  std::vector<char> joined(salt.begin(), salt.end());
+  std::vector<char> joined;
+  joined.reserve(salt.size() + password.size());  // one allocation: no stray copy to zero
+  joined.insert(joined.end(), salt.begin(), salt.end());
   joined.insert(joined.end(), password.begin(), password.end());
   Digest d{};
   unsigned int n = 0;
@@ -44,7 +46,8 @@ Digest PasswordDigest(std::string_view salt, std::string_view password) {
 
 std::string Base64URL(std::span<const unsigned char> bytes) {
   std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(), static_cast<int>(bytes.size()));
+  int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), bytes.data(),
+                          static_cast<int>(bytes.size()));
   out.resize(static_cast<std::size_t>(n));
   for (auto& c : out) {
     if (c == '+') c = '-';

@@ -66,6 +66,7 @@ has::WriteResult Frontend::Write(std::string_view data) {
 void Frontend::Close() {
   if (st->err) return;
   st->err = ClosedError();
+  st->forgetPassword();  // a connection may end in the middle of account creation
   if (st->player && stats::Find(st->player)) cmd::Parse(st->player, "QUIT");
   if (!st->account.empty()) {
     auto& a = AccountsInUse();

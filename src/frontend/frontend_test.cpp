@@ -3,21 +3,31 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "attr/start.h"
 #include "cmd/testing.h"
 #include "config/testing.h"
 #include "frontend/crypto.h"
 #include "logging/log.h"
+#include "recordjar/recordjar.h"
 #include "stats/players.h"
 
 namespace frontend {
 namespace {
 
-const std::string prompt = "\033[35m>", red = "\033[31m", yellow = "\033[33m", green = "\033[32m", reset = "\033[0m";
+const std::string prompt = "\033[35m>", red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
+                  reset = "\033[0m";
 const std::string accountQuestion =
-    "Enter your account ID or just press enter to create a new account, enter QUIT to leave the server:";
-const std::string menu = "\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an option:";
+    "Enter your account ID or just press enter to create a new account, enter QUIT to leave the "
+    "server:";
+const std::string menu =
+    "\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an option:";
+const std::string passwordQuestion =
+    "Enter the password for your account ID or just press enter to cancel:";
+const std::string incorrect =
+    red + "Acount ID or password is incorrect.\n" + reset + "\n" + accountQuestion + "\n" + prompt;
 
 class FrontendTest : public ::testing::Test {
  protected:
@@ -45,17 +55,52 @@ class FrontendTest : public ::testing::Test {
     }
   };
 
-  // Creates the account `id` with password `password` and character `name`.
-  void Create(Connection& c, const std::string& id, const std::string& password, const std::string& name) {
+  // Creates the account `id` with password `password` and character `name`;
+  // answers what the gender answer `gender` brought.
+  std::string Create(Connection& c, const std::string& id, const std::string& password,
+                     const std::string& name, const std::string& gender = "m") {
     c.Type("");
     c.Type("");
     c.Type(id);
     c.Type(password);
     c.Type(password);
     c.Type(name);
-    c.Type("m");
+    return c.Type(gender);
+  }
+
+  // Logs in from the account question; answers what the password brought.
+  static std::string Login(Connection& c, const std::string& id, const std::string& password) {
+    c.Type(id);
+    return c.Type(password);
+  }
+
+  // Writes the player file of `id` by hand: the account record (password
+  // `password`, salt "pepper") followed by `records`.
+  void WriteAccount(const std::string& id, const std::string& password,
+                    const std::string& records) {
+    const auto hash = AccountHash(id);
+    dir.Write("players/" + hash + ".ykd",
+              "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
+                  "\nSalt: pepper\n%%\n" + records);
+  }
+
+  recordjar::Jar ReadAccount(const std::string& id) {
+    std::ifstream in(dir.path / "players" / (AccountHash(id) + ".ykd"));
+    return recordjar::Read(in, "description");
+  }
+
+  // The Thing in the square named `name`, or nullptr.
+  std::shared_ptr<has::Thing> InSquare(std::string_view name) {
+    for (auto& t : attr::FindInventory(square)->Contents()) {
+      if (attr::FindName(t)->GetName("") == name) return t;
+    }
+    return nullptr;
   }
 };
+
+std::string welcomeBack(const std::string& name) {
+  return green + "Welcome back " + name + "!" + reset + "\n" + menu + "\n" + prompt;
+}
 
 TEST_F(FrontendTest, GreetingThenTheAccountQuestion) {
   Connection c;
@@ -70,13 +115,19 @@ TEST_F(FrontendTest, AccountCreationRefusesThenWritesThePlayerFile) {
   c.Type("");
   auto explain = c.Type("");
   EXPECT_NE(explain.find("at least 10 characters long."), std::string::npos);
-  EXPECT_NE(explain.find("Enter text to use for your new account ID or just press enter to cancel:"), std::string::npos);
-  EXPECT_EQ(c.Type("short"), red + "Account ID is too short. Needs to be 10 characters or longer.\n" + reset +
-                                 "\nEnter text to use for your new account ID or just press enter to cancel:\n" + prompt);
+  EXPECT_NE(
+      explain.find("Enter text to use for your new account ID or just press enter to cancel:"),
+      std::string::npos);
+  EXPECT_EQ(c.Type("short"),
+            red + "Account ID is too short. Needs to be 10 characters or longer.\n" + reset +
+                "\nEnter text to use for your new account ID or just press enter to cancel:\n" +
+                prompt);
   c.Type("ann@example.org");
-  EXPECT_NE(c.Type("tiny").find("Password is too short. Needs to be 10 characters or longer."), std::string::npos);
+  EXPECT_NE(c.Type("tiny").find("Password is too short. Needs to be 10 characters or longer."),
+            std::string::npos);
   c.Type("correct horse");
-  EXPECT_NE(c.Type("wrong horse!").find("Passwords do not match, please try again."), std::string::npos);
+  EXPECT_NE(c.Type("wrong horse!").find("Passwords do not match, please try again."),
+            std::string::npos);
   c.Type("correct horse");
   EXPECT_EQ(c.Type("correct horse"),
             reset + "Enter a name for your character or just press enter to cancel:\n" + prompt);
@@ -101,7 +152,8 @@ TEST_F(FrontendTest, CancellingAndTakenIds) {
   Connection c;
   c.Type("");
   c.Type("");
-  EXPECT_EQ(c.Type("   "), yellow + "Account creation cancelled.\n" + reset + "\n" + accountQuestion + "\n" + prompt);
+  EXPECT_EQ(c.Type("   "), yellow + "Account creation cancelled.\n" + reset + "\n" +
+                               accountQuestion + "\n" + prompt);
   Create(c, "taken account", "a good password", "Bob");
   Connection d;
   Create(d, "taken account", "another password", "Rob");
@@ -121,14 +173,14 @@ TEST_F(FrontendTest, LoginChecksThePasswordAndRefusesASecondLogin) {
   }
   Connection c;
   c.Type("");
-  EXPECT_EQ(c.Type("ann@example.org"),
-            reset + "Enter the password for your account ID or just press enter to cancel:\n" + prompt);
-  const auto wrong = red + "Acount ID or password is incorrect.\n" + reset + "\n" + accountQuestion + "\n" + prompt;
-  EXPECT_EQ(c.Type("wrong horse"), wrong);
+  EXPECT_EQ(
+      c.Type("ann@example.org"),
+      reset + "Enter the password for your account ID or just press enter to cancel:\n" + prompt);
+  EXPECT_EQ(c.Type("wrong horse"), incorrect);
   c.Type("nobody at all");
-  EXPECT_EQ(c.Type("correct horse"), wrong);
+  EXPECT_EQ(c.Type("correct horse"), incorrect);
   c.Type("ann@example.org");
-  EXPECT_EQ(c.Type("correct horse"), green + "Welcome back Ann!" + reset + "\n" + menu + "\n" + prompt);
+  EXPECT_EQ(c.Type("correct horse"), welcomeBack("Ann"));
 }
 
 TEST_F(FrontendTest, MenuEntersTheGameAndQuitReturnsToIt) {
@@ -156,6 +208,213 @@ TEST_F(FrontendTest, QuitAtTheAccountQuestionCloses) {
   EXPECT_EQ(c.f->Parse("quit"), ClosedError());
   EXPECT_TRUE(Temporary(ClosedError()));
   EXPECT_EQ(ClosedError().message(), "frontend closed");
+}
+
+TEST_F(FrontendTest, AccountIdsDifferingInCaseAreDifferentAccounts) {
+  Connection c, d;
+  Create(c, "ann@example.org", "correct horse", "Ann");
+  EXPECT_NE(Create(d, "ANN@example.org", "other horse", "Bea").find("Welcome Bea!"),
+            std::string::npos);
+  EXPECT_TRUE(
+      std::filesystem::exists(dir.path / "players" / (AccountHash("ann@example.org") + ".ykd")));
+  EXPECT_TRUE(
+      std::filesystem::exists(dir.path / "players" / (AccountHash("ANN@example.org") + ".ykd")));
+  Connection e;
+  e.Type("");
+  EXPECT_EQ(Login(e, "Ann@example.org", "correct horse"), incorrect);
+}
+
+TEST_F(FrontendTest, QuitAtThePasswordQuestionIsAPassword) {
+  config::Login.PasswordLength = 4;
+  {
+    Connection c;
+    Create(c, "quitting account", "QUIT", "Quinn");
+  }
+  Connection c;
+  c.Type("");
+  EXPECT_EQ(Login(c, "quitting account", "quit"), incorrect);
+  EXPECT_EQ(Login(c, "quitting account", "QUIT"), welcomeBack("Quinn"));
+}
+
+TEST_F(FrontendTest, LoginRebuildsTheCharacterWithWhatItCarries) {
+  // No PLAYER among the aliases, and an inventory naming a Ref without a record.
+  WriteAccount("ann@example.org", "correct horse",
+               "Ref: ANN\nName: Ann\nAliases: ANN\nInventory: BAG GHOST\n\nAn adventurer.\n%%\n"
+               "Ref: BAG\nName: a bag\nAliases: BAG\nInventory: COIN\n%%\n"
+               "Ref: COIN\nName: a coin\nAliases: COIN\n");
+  Connection c;
+  c.Type("");
+  EXPECT_EQ(Login(c, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+  c.Type("1");
+  auto ann = InSquare("Ann");
+  ASSERT_TRUE(ann);
+  auto aliases = attr::FindAlias(ann);
+  EXPECT_TRUE(aliases->HasAlias("ANN"));
+  EXPECT_TRUE(aliases->HasAlias("PLAYER"));
+  auto carried = attr::FindInventory(ann)->Contents();
+  ASSERT_EQ(carried.size(), 1u);
+  EXPECT_EQ(attr::FindName(carried[0])->GetName(""), "a bag");
+  auto inBag = attr::FindInventory(carried[0])->Contents();
+  ASSERT_EQ(inBag.size(), 1u);
+  EXPECT_EQ(attr::FindName(inBag[0])->GetName(""), "a coin");
+}
+
+TEST_F(FrontendTest, InventoriesThatHoldThemselvesAreNotFollowed) {
+  // The character listed in its own inventory, a bag in itself and in a box
+  // as well, a box in the bag: each Thing is placed once, never inside itself.
+  WriteAccount("ann@example.org", "correct horse",
+               "Ref: ANN\nName: Ann\nInventory: ANN BAG\n%%\n"
+               "Ref: BAG\nName: a bag\nInventory: ANN BAG BOX\n%%\n"
+               "Ref: BOX\nName: a box\nInventory: BAG\n");
+  Connection c;
+  c.Type("");
+  EXPECT_EQ(Login(c, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+  c.Type("1");
+  auto ann = InSquare("Ann");
+  ASSERT_TRUE(ann);
+  auto carried = attr::FindInventory(ann)->Contents();
+  ASSERT_EQ(carried.size(), 1u);
+  auto inBag = attr::FindInventory(carried[0])->Contents();
+  ASSERT_EQ(inBag.size(), 1u);
+  EXPECT_EQ(attr::FindName(inBag[0])->GetName(""), "a box");
+  EXPECT_TRUE(attr::FindInventory(inBag[0])->Contents().empty());
+}
+
+TEST_F(FrontendTest, ACorruptPlayerFileGetsTheAdminMessage) {
+  WriteAccount("ann@example.org", "correct horse", "");
+  Connection c;
+  c.Type("");
+  logging::Capture cap;
+  EXPECT_EQ(Login(c, "ann@example.org", "correct horse"),
+            red + "Sorry, there is a problem with your account, please contact the admins.\n" +
+                reset + "\n" + accountQuestion + "\n" + prompt);
+  EXPECT_TRUE(
+      cap.Contains("[7] Account file corrupted: " + AccountHash("ann@example.org") + ".ykd"));
+}
+
+TEST_F(FrontendTest, LengthsAreCountedInBytes) {
+  const std::string idQuestion =
+      "Enter text to use for your new account ID or just press enter to cancel:";
+  const std::string newPassword =
+      "Enter a password to use for your account ID or just press enter to cancel:";
+  Connection c;
+  c.Type("");
+  c.Type("");
+  // Five two-byte letters are ten bytes: exactly Login.AccountLength.
+  EXPECT_EQ(c.Type("\u00e9\u00e9\u00e9\u00e91"),
+            red + "Account ID is too short. Needs to be 10 characters or longer.\n" + reset + "\n" +
+                idQuestion + "\n" + prompt);
+  EXPECT_EQ(c.Type("\u00e9\u00e9\u00e9\u00e9\u00e9"), reset + newPassword + "\n" + prompt);
+  EXPECT_EQ(c.Type("123456789"),
+            red + "Password is too short. Needs to be 10 characters or longer.\n" + reset + "\n" +
+                newPassword + "\n" + prompt);
+  EXPECT_EQ(
+      c.Type("1234567890"),
+      reset + "Enter your password again to confirm or just press enter to cancel:\n" + prompt);
+}
+
+TEST_F(FrontendTest, WithoutASaltTheDigestIsOfThePasswordAlone) {
+  config::Login.SaltLength = 0;
+  config::Login.PasswordLength = 3;
+  Connection c;
+  Create(c, "ann@example.org", "abc", "Ann");
+  auto jar = ReadAccount("ann@example.org");
+  ASSERT_EQ(jar.size(), 2u);
+  EXPECT_EQ(jar[0]["SALT"], "");
+  // SHA-512 of "abc", URL-safe Base64.
+  EXPECT_EQ(
+      jar[0]["PASSWORD"],
+      "3a81oZNherrMQXNJriBBMRLm-k6JqX6iCp7u5ktV05ohkpkqJ0_BqDa6PCOj_uu9RU1EI2Q86A4qmslPpUyknw==");
+  Connection d;
+  d.Type("");
+  // The password matches; c still holds the account.
+  EXPECT_NE(Login(d, "ann@example.org", "abc").find("Acount is already logged in."),
+            std::string::npos);
+  c.f->Close();
+  EXPECT_EQ(Login(d, "ann@example.org", "abc"), welcomeBack("Ann"));
+}
+
+TEST_F(FrontendTest, GenderAnswersInAnyCase) {
+  const struct {
+    std::string answer, gender;
+  } cases[] = {{"m", "MALE"}, {"Male", "MALE"}, {"FEMALE", "FEMALE"}, {"f", "FEMALE"}};
+  for (const auto& [answer, gender] : cases) {
+    Connection c;
+    const std::string id = "account for " + answer;
+    EXPECT_NE(Create(c, id, "correct horse", "Ann", answer).find(green + "\nWelcome Ann!" + reset),
+              std::string::npos)
+        << answer;
+    auto jar = ReadAccount(id);
+    ASSERT_EQ(jar.size(), 2u) << answer;
+    EXPECT_EQ(jar[1]["GENDER"], gender);
+  }
+}
+
+TEST_F(FrontendTest, AFailedFirstSaveStillReachesTheMenu) {
+  std::filesystem::remove_all(dir.path / "players");
+  Connection c;
+  logging::Capture cap;
+  auto out = Create(c, "ann@example.org", "correct horse", "Ann");
+  EXPECT_NE(out.find(red + "Oops! There was an error saving. Please notify admin."),
+            std::string::npos)
+      << out;
+  const auto tail = green + "\nWelcome Ann!" + reset + "\n" + menu + "\n" + prompt;
+  ASSERT_GE(out.size(), tail.size());
+  EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_TRUE(cap.Contains("Error saving player: "));
+  EXPECT_TRUE(cap.Contains("[7] New account created: " + AccountHash("ann@example.org") + ".ykd"));
+  // The account is logged in even so: with still no file, the ID is not free.
+  Connection d;
+  EXPECT_EQ(Create(d, "ann@example.org", "correct horse", "Ann"),
+            red + "The account ID you used is not available.\n" + reset + "\n" + accountQuestion +
+                "\n" + prompt);
+}
+
+TEST_F(FrontendTest, ClosingInTheMenuFreesThePlayerWithoutQuit) {
+  Connection c;
+  Create(c, "ann@example.org", "correct horse", "Ann");
+  const auto things = attr::ThingCount();
+  logging::Capture cap;
+  c.out->Take();
+  c.f->Close();
+  EXPECT_EQ(c.out->Take(), "");
+  EXPECT_FALSE(cap.Contains("Player saved"));
+  EXPECT_EQ(attr::ThingCount(), things - 1);
+}
+
+TEST_F(FrontendTest, CloseRunsOnce) {
+  Connection c;
+  Create(c, "ann@example.org", "correct horse", "Ann");
+  c.f->Close();
+  Connection d;
+  d.Type("");
+  EXPECT_EQ(Login(d, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+  // A second Close must not release the account that d now holds.
+  c.f->Close();
+  Connection e;
+  e.Type("");
+  EXPECT_NE(Login(e, "ann@example.org", "correct horse").find("Acount is already logged in."),
+            std::string::npos);
+}
+
+TEST_F(FrontendTest, TheConnectionsLogLinesCarryItsNumber) {
+  logging::Capture cap;
+  {
+    Connection c;
+    Create(c, "ann@example.org", "correct horse", "Ann");
+  }
+  Connection c;
+  c.Type("");
+  Login(c, "nobody at all", "correct horse");
+  Login(c, "ann@example.org", "wrong horse");
+  Login(c, "ann@example.org", "correct horse");
+  int own = 0;
+  for (const auto& line : cap.Lines()) {
+    if (line.rfind("Player saved: ", 0) == 0) continue;  // the save command's own line
+    EXPECT_EQ(line.rfind("[7] ", 0), 0u) << line;
+    ++own;
+  }
+  EXPECT_EQ(own, 4);  // created, opening failed, password invalid, login
 }
 
 TEST(CryptoTest, DigestsAndSalt) {

@@ -18,7 +18,8 @@
 namespace frontend {
 namespace {
 
-constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m", reset = "\033[0m";
+constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
+                           reset = "\033[0m";
 constexpr std::string_view incorrect = "Acount ID or password is incorrect.\n";
 
 void accountDisplay(Frontend::state& f);
@@ -27,7 +28,9 @@ void passwordDisplay(Frontend::state& f);
 void passwordProcess(Frontend::state& f);
 
 void accountDisplay(Frontend::state& f) {
-  f.send("Enter your account ID or just press enter to create a new account, enter QUIT to leave the server:");
+  f.send(
+      "Enter your account ID or just press enter to create a new account, enter QUIT to leave the "
+      "server:");
   f.next = accountProcess;
 }
 
@@ -82,16 +85,33 @@ std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
     table[ref] = t;
     order.push_back(t);
   }
+  // Where each Thing has been put so far. A Thing goes into one inventory
+  // only, and never into itself or anything inside it: a damaged file must
+  // not make a Thing that holds itself, which could never be copied.
+  std::map<const attr::Thing*, const attr::Thing*> holder;
+  auto holds = [&](const attr::Thing* outer, const attr::Thing* inner) {
+    for (auto* t = inner; t;) {
+      if (t == outer) return true;
+      auto h = holder.find(t);
+      t = h == holder.end() ? nullptr : h->second;
+    }
+    return false;
+  };
   for (std::size_t i = 1; i < jar.size(); ++i) {
-    auto inv = attr::FindInventory(order[i - 1]);
+    const auto& container = order[i - 1];
+    auto inv = attr::FindInventory(container);
     auto it = jar[i].find("INVENTORY");
     if (!inv->Found() || it == jar[i].end()) continue;
     inv->Lock();
     for (const auto& ref : recordjar::decode::KeywordList(it->second)) {
       auto found = table.find(ref);
       if (found == table.end()) continue;  // a reference without a record is skipped
-      inv->Add(found->second);
-      inv->Enable(found->second);
+      const auto& item = found->second;
+      if (item == order.front() || holder.count(item.get()) || holds(item.get(), container.get()))
+        continue;
+      holder[item.get()] = container.get();
+      inv->Add(item);
+      inv->Enable(item);
     }
     inv->Unlock();
   }
@@ -139,8 +159,10 @@ void passwordProcess(Frontend::state& f) {
     return it == accountRecord.end() ? std::string() : it->second;
   };
   auto digest = PasswordDigest(recordjar::decode::Bytes(field("SALT")), f.input);
-  const bool matches = Base64URL(digest) == recordjar::decode::String(field("PASSWORD"));
+  auto encoded = Base64URL(digest);
+  const bool matches = encoded == recordjar::decode::String(field("PASSWORD"));
   Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
+  Zero(encoded);
   if (!matches) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
     f.send(red, incorrect, reset);
@@ -153,7 +175,8 @@ void passwordProcess(Frontend::state& f) {
     if (a.inUse.count(f.trying)) {
       CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
       f.send(red,
-             "Acount is already logged in. If your connection to the server was unceramoniously terminated you may "
+             "Acount is already logged in. If your connection to the server was unceramoniously "
+             "terminated you may "
              "need to wait a while for the account to automatically logout.\n",
              reset);
       NewLogin(f);

@@ -32,7 +32,8 @@ void gameInit(Frontend::state& f) {
   auto start = attr::PickStart();
   if (!start) {
     // A world without a start location: the player stays in the menu.
-    f.send("\033[31m", "There is nowhere to enter the world right now. Please notify admin.", "\033[0m");
+    f.send("\033[31m", "There is nowhere to enter the world right now. Please notify admin.",
+           "\033[0m");
     return;
   }
   message::ReleaseBuffer(std::move(f.buf));

@@ -37,8 +37,17 @@ struct Frontend::state {
 
   explicit state(logging::Conn log) : log(std::move(log)) {}
   void close() { self->Close(); }
+  // Overwrites the account creation's digest and salt with zeros and drops the salt.
+  void forgetPassword() {
+    Zero(std::span(reinterpret_cast<char*>(password.data()), password.size()));
+    Zero(salt);
+    salt.clear();
+  }
   // Queues a message made of `pieces` (Send of the buffer).
-  template <typename... P> void send(const P&... pieces) { buf->Send(pieces...); }
+  template <typename... P>
+  void send(const P&... pieces) {
+    buf->Send(pieces...);
+  }
 };
 
 void greetingDisplay(Frontend::state& f);
