@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -315,6 +316,26 @@ TEST_F(LoadTest, DoorsGetTheirOtherSide) {
   EXPECT_NE(wooden->UID(), there[0]->UID());
   attr::FindDoor(there[0])->Open();
   EXPECT_TRUE(attr::FindDoor(wooden)->Opened());
+}
+
+TEST_F(LoadTest, TimedActionsStartOnceLoadingHasFinished) {
+  config::Debug.Events = true;  // logs every event queued
+  Write("a.ykd",
+        "Ref: L1\nExits:\nInventory: CAT\n%%\n"
+        "Ref: CAT\nName: a cat\nAction: AFTER→1h\nOnAction: The cat purrs.\n");
+
+  Load();
+
+  const auto lines = cap.Lines();
+  const auto at = [&](std::string_view part) {
+    return std::ranges::find_if(lines, [&](const auto& l) { return l.find(part) != l.npos; });
+  };
+  const auto queued = at("Event queued in ");
+  ASSERT_NE(queued, lines.end());
+  EXPECT_NE(queued->find("$ACTION The cat purrs."), std::string::npos) << *queued;
+  EXPECT_GT(queued, at("Finished loading 1 zones."));
+  EXPECT_EQ(
+      std::ranges::count_if(lines, [](const auto& l) { return l.starts_with("Event queued"); }), 1);
 }
 
 TEST_F(LoadTest, HostileInputLoadsWithoutHarm) {
