@@ -1,6 +1,7 @@
 #include "cmd/state.h"
 
 #include <algorithm>
+#include <array>
 
 #include "attr/find.h"
 #include "cmd/handler.h"
@@ -26,20 +27,30 @@ std::vector<std::string> splitWords(std::string_view line) {
 }
 
 // Releases the locks an attempt took, the last taken first, however the
-// attempt ends.
+// attempt ends. It keeps its own list of what it locked: a handler's AddLock
+// may insert into the state's list in front of locks already taken.
 class heldLocks {
  public:
-  explicit heldLocks(const std::vector<std::shared_ptr<has::Inventory>>& locks) : locks(locks) {
-    for (; taken < locks.size(); ++taken) locks[taken]->Lock();
+  explicit heldLocks(const std::vector<std::shared_ptr<has::Inventory>>& locks) {
+    if (locks.size() > few.size()) {
+      many.resize(locks.size());
+      held = many.data();
+    }
+    for (const auto& l : locks) {
+      l->Lock();
+      held[taken++] = l.get();
+    }
   }
   ~heldLocks() {
-    while (taken > 0) locks[--taken]->Unlock();
+    while (taken > 0) held[--taken]->Unlock();
   }
   heldLocks(const heldLocks&) = delete;
   heldLocks& operator=(const heldLocks&) = delete;
 
  private:
-  const std::vector<std::shared_ptr<has::Inventory>>& locks;
+  std::array<has::Inventory*, 4> few{};  // most commands lock one or two locations
+  std::vector<has::Inventory*> many;
+  has::Inventory** held = few.data();
   std::size_t taken = 0;
 };
 

@@ -75,5 +75,37 @@ TEST_F(StateTest, AddLockKeepsOutermostInventoriesInLockIdOrderOnce) {
   EXPECT_TRUE(s.CanLock(nullptr));
 }
 
+// The second location is locked only on the second attempt, whether its lock
+// comes after the first one's or before it; every recipient still gets one
+// write with each line once, and every lock taken is released.
+TEST_F(StateTest, RetriedMovesDeliverEveryMessageOnce) {
+  auto yard = world.Location("the yard");
+  testing::World::Link(hall, attr::North, yard);
+  auto bob = testing::World::NewPlayer("Bob", hall);
+  auto cat = testing::World::NewPlayer("Cat", yard);
+  const std::string yellow = "\033[33m", reset = "\033[0m";
+  const struct {
+    std::string_view move;
+    testing::Player *left, *entered;
+    std::string leftSees;
+  } cases[] = {
+      {"NORTH", &bob, &cat, "You see Ann go north."},
+      {"SOUTH", &cat, &bob, "You see Ann go south."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.move);
+    for (auto* p : {&ann, &bob, &cat}) p->out->Take();
+    Parse(ann.thing, c.move);
+    for (auto* p : {&ann, &bob, &cat}) EXPECT_EQ(p->out->Writes(), 1);
+    EXPECT_EQ(c.left->out->Take(), reset + "\n" + yellow + c.leftSees + "\n" + std::string(prompt));
+    EXPECT_EQ(c.entered->out->Take(), reset + "\n" + yellow + "You see Ann enter.\n" + std::string(prompt));
+    EXPECT_NE(ann.out->Take().find("You see " + std::string(c.left == &bob ? "Cat" : "Bob") + " here."),
+              std::string::npos);
+  }
+  // Both locations can be locked again.
+  EXPECT_EQ(Parse(bob.thing, "LOOK"), "LOOK");
+  EXPECT_EQ(Parse(cat.thing, "LOOK"), "LOOK");
+}
+
 }  // namespace
 }  // namespace cmd

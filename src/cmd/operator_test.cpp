@@ -1,0 +1,160 @@
+// "#DEBUG" and "#DUMP": who may use them, the profiles, dumps by alias and
+// by identity, and a forced fault that must release every lock.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "cmd/testing.h"
+#include "config/settings.h"
+
+namespace cmd {
+namespace {
+
+using testing::prompt;
+using testing::World;
+
+const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
+std::string says(const std::string& colour, const std::string& line) { return colour + line + "\n" + std::string(prompt); }
+
+constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
+
+class OperatorTest : public ::testing::Test {
+ protected:
+  World world;
+  std::shared_ptr<attr::Thing> hall = world.Location("the hall");
+  testing::Player ann = World::NewPlayer("Ann", hall);  // the operator
+  testing::Player bob = World::NewPlayer("Bob", hall);
+  config::DebugGroup saved = config::Debug;
+
+  void SetUp() override {
+    attr::FindPlayer(ann.thing)->GetAccount().Set(std::string(hash), "", "", {});
+    attr::FindPlayer(bob.thing)->GetAccount().Set("fedcba9876543210fedcba9876543210", "", "", {});
+    config::Debug.AllowDebug = config::Debug.AllowDump = true;
+    config::Debug.Operators = {"0123456789ABCDEF0123456789ABCDEF"};
+  }
+  void TearDown() override { config::Debug = saved; }
+};
+
+TEST_F(OperatorTest, OnlyOperatorsAndOnlyWhenAllowed) {
+  const std::string debugOff =
+      "#DEBUG command is not available. Server not running with configuration option Debug.AllowDebug=true";
+  const std::string dumpOff =
+      "#DUMP command is not available. Server not running with configuration option Debug.AllowDump=true";
+  EXPECT_EQ(testing::Type(bob, "#DEBUG"), says(red, "#DEBUG command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DUMP ANN"), says(red, "#DUMP command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DEBUG PANIC"), says(red, "#DEBUG command is only available to operators."));
+  config::Debug.AllowDebug = config::Debug.AllowDump = false;
+  for (const auto* p : {&ann, &bob}) {
+    EXPECT_EQ(testing::Type(*p, "#DEBUG CPUPROF START"), says(red, debugOff));
+    EXPECT_EQ(testing::Type(*p, "#DUMP HALL"), says(red, dumpOff));
+  }
+}
+
+TEST_F(OperatorTest, DebugAnswersEachSubCommand) {
+  const struct {
+    std::string_view line;
+    std::string want;
+  } cases[] = {
+      {"#DEBUG MEMPROF STOP", says(red, "Memory profile not running.")},
+      {"#DEBUG memprof sideways", says(red, "Memory profile, invalid action: SIDEWAYS")},
+      {"#DEBUG BLOCKPROF", says(yellow, "Block profile is stopped.")},
+      {"#DEBUG xyzzy", says(red, "Unknown debug sub-command: XYZZY")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(testing::Type(ann, c.line), c.want);
+  }
+}
+
+TEST_F(OperatorTest, StartingTheCpuProfileTwice) {
+#ifdef LODESTAR_HAVE_PROFILER
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(yellow, "CPU profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(red, "CPU profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), says(green, "CPU profile is running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF STOP"), says(yellow, "CPU profile stopped."));
+#else
+  // Sanitizer builds have no profiler: the start fails and says so each time.
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(yellow, "CPU profile not started, see log for details."));
+  }
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), says(yellow, "CPU profile is stopped."));
+#endif
+}
+
+TEST_F(OperatorTest, BlockProfileWritesItsFileInTheWorkingDirectory) {
+  const auto home = std::filesystem::current_path();
+  char dir[] = "/tmp/cmd-blockprof-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::filesystem::current_path(dir);
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), says(yellow, "Block profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF"), says(green, "Block profile is running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), says(red, "Block profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF STOP"), says(yellow, "Block profile stopped."));
+  std::ifstream in("blockprof");
+  std::stringstream written;
+  written << in.rdbuf();
+  EXPECT_TRUE(written.str().starts_with("blocking waits on location locks\n")) << written.str();
+  std::filesystem::current_path(home);
+  std::filesystem::remove_all(dir);
+}
+
+// The identity a Thing's dump prints: the first word of its first line.
+std::string identity(const std::shared_ptr<has::Thing>& t) {
+  const auto first = t->Dump().front();
+  const auto start = first.find_first_not_of(' ');
+  return first.substr(start, first.find(' ', start) - start);
+}
+
+std::string joinedDump(const std::shared_ptr<has::Thing>& t) {
+  std::string lines;
+  for (const auto& l : t->Dump()) lines += (lines.empty() ? "" : "\n") + l;
+  return lines;
+}
+
+TEST_F(OperatorTest, DumpByAliasAndByIdentity) {
+  auto lamp = World::Item("a lamp", {"LAMP"});
+  World::Place(lamp, hall);
+  hall->Add({attr::NewAlias({"HALL"})});
+  const auto id = identity(lamp);
+  ASSERT_TRUE(id.starts_with("0x")) << id;
+  std::string upper = id;
+  for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+
+  EXPECT_EQ(testing::Type(ann, "#DUMP lamp"), reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + upper), reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP hall"), reset + joinedDump(hall) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP"), reset + "What do you want to dump?\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP ghost"), reset + "There is nothing with alias 'GHOST' to dump.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0xzz"), says(red, "Cannot dump 0xzz: not a hexadecimal identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0x"), says(red, "Cannot dump 0x: not a hexadecimal identity"));
+}
+
+TEST_F(OperatorTest, DumpOfAFreedThingCannotDump) {
+  auto ghost = World::Item("a ghost", {"GHOST"});
+  const auto id = identity(ghost);
+  ghost.reset();
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), says(red, "Cannot dump " + id + ": no live Thing has that identity"));
+}
+
+TEST_F(OperatorTest, APanicReleasesEveryLockAndReachesTheCaller) {
+  auto yard = world.Location("the yard");
+  World::Link(hall, attr::North, yard);
+  ann.out->Take();
+  bob.out->Take();
+  EXPECT_THROW(Parse(ann.thing, "#DEBUG PANIC"), std::runtime_error);
+  EXPECT_EQ(ann.out->Take(), "");  // nothing is delivered
+  EXPECT_EQ(bob.out->Take(), "");
+  // Both locations can be locked again: a move needs the hall and the yard.
+  EXPECT_EQ(Parse(bob.thing, "NORTH"), "NORTH");
+  EXPECT_EQ(attr::FindLocate(bob.thing)->Where(), attr::FindInventory(yard));
+  EXPECT_EQ(testing::Type(ann, "LOOK").substr(0, 13), "\033[36mThe hall");
+}
+
+}  // namespace
+}  // namespace cmd

@@ -1,0 +1,149 @@
+// SAVE and QUIT: the player file holds the account, the character and what
+// it may keep; a failed save keeps the old file; QUIT gives the world's
+// objects back.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "attr/event_testing.h"
+#include "cmd/handler.h"
+#include "cmd/testing.h"
+#include "config/settings.h"
+#include "recordjar/decode.h"
+
+namespace cmd {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+using testing::prompt;
+using testing::World;
+
+const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
+constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
+
+class SaveTest : public attr::EventTest {
+ protected:
+  World world;
+  std::shared_ptr<attr::Thing> hall = world.Location("the hall");
+  testing::Player ann = World::NewPlayer("Ann", hall);
+  std::shared_ptr<attr::Thing> bag = World::Item("a bag", {"BAG"}, {attr::NewInventory()});
+  std::shared_ptr<attr::Thing> coin = World::Item("a coin", {"COIN"});
+  std::shared_ptr<attr::Thing> lamp = World::Item("a lamp", {"LAMP"});  // the world's
+  std::string savedDataDir = config::Server.DataDir;
+  fs::path dir;
+
+  void SetUp() override {
+    EventTest::SetUp();
+    char temp[] = "/tmp/cmd-save-XXXXXX";
+    ASSERT_NE(mkdtemp(temp), nullptr);
+    dir = temp;
+    fs::create_directory(dir / "players");
+    config::Server.DataDir = dir.string();
+    attr::FindPlayer(ann.thing)->GetAccount().Set(std::string(hash), "digest", "salt", {});
+    // Ann carries a bag of her own with a coin in it, and a lamp of the hall's.
+    World::Place(lamp, hall);
+    auto inv = attr::FindInventory(hall);
+    inv->Lock();
+    lamp->SetOrigins();
+    inv->Move(lamp, attr::FindInventory(ann.thing));
+    inv->Unlock();
+    World::Place(bag, ann.thing);
+    World::Place(coin, bag);
+  }
+  void TearDown() override {
+    config::Server.DataDir = savedDataDir;
+    fs::remove_all(dir);
+    EventTest::TearDown();
+  }
+  fs::path file() const { return dir / "players" / (std::string(hash) + ".ykd"); }
+  static std::string read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+};
+
+std::vector<std::string> inventoryOf(const recordjar::Record& r) {
+  auto it = r.find("INVENTORY");
+  return it == r.end() ? std::vector<std::string>{} : recordjar::decode::KeywordList(it->second);
+}
+
+TEST_F(SaveTest, WritesTheAccountTheCharacterAndWhatItKeeps) {
+  EXPECT_EQ(testing::Type(ann, "SAVE"), green + "You have been saved.\n" + std::string(prompt));
+  std::ifstream in(file());
+  const auto jar = recordjar::Read(in, "description");
+  ASSERT_EQ(jar.size(), 4u);
+  EXPECT_EQ(recordjar::decode::String(jar[0].at("ACCOUNT")), hash);
+  EXPECT_EQ(recordjar::decode::Keyword(jar[1].at("REF")), ann.thing->UID());
+  EXPECT_EQ(recordjar::decode::Keyword(jar[2].at("REF")), bag->UID());
+  EXPECT_EQ(recordjar::decode::Keyword(jar[3].at("REF")), coin->UID());
+  EXPECT_THAT(inventoryOf(jar[1]), ElementsAre(bag->UID()));  // not the lamp
+  EXPECT_THAT(inventoryOf(jar[2]), ElementsAre(coin->UID()));
+  EXPECT_EQ(read(file()).find(lamp->UID()), std::string::npos);
+  EXPECT_FALSE(fs::exists(dir / "players" / (std::string(hash) + ".tmp")));
+}
+
+TEST_F(SaveTest, AFailedSaveKeepsTheOldFile) {
+  EXPECT_EQ(testing::Type(ann, "SAVE"), green + "You have been saved.\n" + std::string(prompt));
+  const auto before = read(file());
+  const auto oops = red + "Oops! There was an error saving. Please notify admin.\n" + std::string(prompt);
+
+  // Even root cannot create the temporary file where a directory stands.
+  const auto tmp = dir / "players" / (std::string(hash) + ".tmp");
+  fs::create_directory(tmp);
+  EXPECT_EQ(testing::Type(ann, "SAVE"), oops);
+  EXPECT_EQ(read(file()), before);
+  fs::remove(tmp);
+
+  // Nor inside a players "directory" that is a plain file.
+  fs::remove_all(dir / "players");
+  std::ofstream(dir / "players") << "not a directory";
+  EXPECT_EQ(testing::Type(ann, "SAVE"), oops);
+  EXPECT_EQ(read(dir / "players"), "not a directory");
+}
+
+TEST_F(SaveTest, SomethingThatIsNoPlayerIsBeyondSaving) {
+  state s(lamp);
+  s.msg.Allocate(nullptr, s.locks);
+  save::process(s);
+  EXPECT_EQ(s.msg.Actor->Text(), red + "You are beyond saving.");
+  EXPECT_FALSE(s.ok);
+}
+
+TEST_F(SaveTest, QuitGivesTheWorldsObjectsBackAndKeepsTheBag) {
+  auto bob = World::NewPlayer("Bob", hall);
+  auto key = World::Item("a key", {"KEY"});  // the hall's, carried in Ann's bag
+  World::Place(key, hall);
+  auto inv = attr::FindInventory(hall);
+  inv->Lock();
+  key->SetOrigins();
+  inv->Move(key, attr::FindInventory(bag));
+  inv->Unlock();
+
+  EXPECT_EQ(Parse(ann.thing, "QUIT"), "QUIT");
+  // The lamp came first, the bag second; no prompt follows the last line.
+  EXPECT_EQ(ann.out->Take(), yellow + "You junk a lamp.\n" + yellow + "You junk a key.\n" + green +
+                                 "You have been saved.\n" + green + "You leave this world behind.\n");
+  EXPECT_EQ(bob.out->Take(), reset + "\n" + yellow +
+                                 "Ann gives a strangled cry of 'Bye Bye', slowly fades away and is gone.\n" +
+                                 std::string(prompt));
+  EXPECT_THAT(attr::FindInventory(ann.thing)->Contents(), ElementsAre(bag));
+  EXPECT_THAT(attr::FindInventory(bag)->Contents(), ElementsAre(coin));
+  EXPECT_THAT(inv->Disabled(), Contains(lamp));
+  EXPECT_THAT(inv->Disabled(), Contains(key));
+  EXPECT_THAT(inv->Contents(), Not(Contains(ann.thing)));
+  EXPECT_THAT(inv->Disabled(), Not(Contains(ann.thing)));
+  std::ifstream in(file());
+  EXPECT_EQ(recordjar::Read(in, "description").size(), 4u);
+}
+
+}  // namespace
+}  // namespace cmd
