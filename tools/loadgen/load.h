@@ -1,0 +1,57 @@
+// The load clients: many TCP connections driven by a few threads, each with
+// its own epoll set, through the dialogue into the game and then either a
+// closed command loop or idling.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <netinet/in.h>
+
+#include "dialogue.h"
+
+namespace loadgen {
+
+struct LoadOptions {
+  sockaddr_storage address{};  // a loopback address, checked by the caller
+  socklen_t addressLength = 0;
+  int clients = 100;
+  double seconds = 10;              // measured window (idle: how long to stay)
+  std::array<int, 4> mix{100, 0, 0, 0};  // weights by Kind
+  std::string prefix = "lg";
+  bool login = false;               // answer the account question with the ID first
+  bool echo = false;                // the echo server: no dialogue, every delivery is a reply
+  bool idle = false;                // send no commands once in the game
+  int threads = 4;
+  double timeout = 10;              // seconds a command may wait for its reply
+  double setupTimeout = 300;        // seconds for every client to reach the game
+  int ramp = 256;                   // clients in the dialogue at once
+  std::array<std::string, 2> moves{"n", "s"};  // a direction and the way back
+  std::string item = "stone";
+};
+
+struct KindFigures {
+  std::vector<std::int64_t> latencies;  // nanoseconds, sorted by Run
+};
+
+struct Outcome {
+  int inGame = 0;
+  int setupFailures = 0;
+  std::uint64_t disconnects = 0;  // connections the server ended
+  std::uint64_t timeouts = 0;     // commands with no reply within the timeout
+  double setupSeconds = 0;
+  double windowSeconds = 0;
+  std::array<KindFigures, 4> kinds;
+  std::vector<std::string> errors;  // the first few error texts
+};
+
+// Connects `options.clients` clients and brings them into the game, calls
+// `atStart` (the window opens when it returns), runs the window, calls
+// `atEnd` while every client is still connected, then closes them all.
+Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
+            const std::function<void()>& atEnd);
+
+}  // namespace loadgen

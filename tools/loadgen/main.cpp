@@ -1,0 +1,285 @@
+// loadgen: whole-server load for Lodestar over loopback TCP. Modes: run (a
+// closed command loop), idle (players that only stay), echo (the baseline
+// server) and bench (run against the server and the echo server in turn).
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <numeric>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "echo.h"
+#include "load.h"
+#include "system.h"
+
+namespace loadgen {
+namespace {
+
+constexpr int maxClients = 60000;
+constexpr double maxSeconds = 3600;
+
+constexpr const char* worldNote =
+    "The hardest case puts every player in one location: start the server on a world whose\n"
+    "zones hold a single start location linked to one neighbour, with crowding raised, e.g.\n"
+    "  ulimit -n 65536; build/release/src/server/lodestar tools/loadgen/world\n"
+    "Moves alternate a direction and its way back (--moves n,s), so clients stay near the start.\n"
+    "Only loopback hosts are accepted (127.0.0.0/8, ::1, localhost).\n";
+
+struct Cli {
+  std::string host = "127.0.0.1";
+  int port = 4001;
+  std::string mix = "look=100";
+  std::string moves = "n,s";
+  int pid = 0;
+  int echoThreads = 4;
+  LoadOptions load;
+};
+
+bool parseMix(const std::string& text, std::array<int, 4>& mix, std::string& error) {
+  mix = {0, 0, 0, 0};
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) {
+    const auto eq = part.find('=');
+    const auto name = part.substr(0, eq);
+    const auto k = std::find(kindNames.begin(), kindNames.end(), name) - kindNames.begin();
+    int weight = -1;
+    if (eq != std::string::npos) {
+      try {
+        weight = std::stoi(part.substr(eq + 1));
+      } catch (const std::exception&) {
+      }
+    }
+    if (k == 4 || weight < 0) {
+      error = "bad --mix part '" + part + "': want look|move|say|getdrop=WEIGHT";
+      return false;
+    }
+    mix[k] = weight;
+  }
+  if (std::accumulate(mix.begin(), mix.end(), 0) <= 0) {
+    error = "--mix has no weight";
+    return false;
+  }
+  return true;
+}
+
+// Checks and completes `cli.load`; false with a message on bad options.
+bool prepare(Cli& cli, bool echo) {
+  std::string error;
+  auto address = LoopbackAddress(cli.host, cli.port, error);
+  if (address && !parseMix(cli.mix, cli.load.mix, error)) address.reset();
+  const auto comma = cli.moves.find(',');
+  if (address && comma == std::string::npos) {
+    error = "--moves wants a direction and its way back, such as n,s";
+    address.reset();
+  }
+  if (!address) {
+    std::fprintf(stderr, "loadgen: %s\n", error.c_str());
+    return false;
+  }
+  cli.load.moves = {cli.moves.substr(0, comma), cli.moves.substr(comma + 1)};
+  cli.load.address = address->storage;
+  cli.load.addressLength = address->length;
+  cli.load.echo = echo;
+  return true;
+}
+
+double percentile(const std::vector<std::int64_t>& sorted, double q) {
+  if (sorted.empty()) return 0;
+  const auto i = static_cast<std::size_t>(std::ceil(q * static_cast<double>(sorted.size())));
+  return static_cast<double>(sorted[std::clamp<std::size_t>(i, 1, sorted.size()) - 1]) / 1e6;
+}
+
+struct Summary {
+  double perSecond = 0;
+  double p99 = 0;
+};
+
+Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
+               const std::optional<ProcFigures>& before, const std::optional<ProcFigures>& after) {
+  std::vector<std::int64_t> all;
+  for (const auto& k : r.kinds) all.insert(all.end(), k.latencies.begin(), k.latencies.end());
+  std::sort(all.begin(), all.end());
+  Summary s{static_cast<double>(all.size()) / r.windowSeconds, percentile(all, 0.99)};
+  fmt::print("== {}: {} clients, {} in the game after {:.1f} s of setup\n", title, o.clients,
+             r.inGame, r.setupSeconds);
+  fmt::print("window {:.2f} s: {} commands, {:.0f} commands/s\n", r.windowSeconds, all.size(),
+             s.perSecond);
+  fmt::print("latency ms: p50 {:.3f}  p90 {:.3f}  p99 {:.3f}  max {:.3f}\n", percentile(all, 0.5),
+             percentile(all, 0.9), s.p99, all.empty() ? 0.0 : all.back() / 1e6);
+  for (int k = 0; k < 4; ++k) {
+    const auto& l = r.kinds[k].latencies;
+    if (o.mix[k] == 0) continue;
+    fmt::print("  {:8} {:9} commands {:9.0f}/s  p50 {:.3f}  p99 {:.3f}  max {:.3f}\n", kindNames[k],
+               l.size(), static_cast<double>(l.size()) / r.windowSeconds, percentile(l, 0.5),
+               percentile(l, 0.99), l.empty() ? 0.0 : l.back() / 1e6);
+  }
+  fmt::print("errors: disconnects {}, timeouts {}, setup failures {}\n", r.disconnects, r.timeouts,
+             r.setupFailures);
+  for (const auto& e : r.errors) fmt::print("  error: {}\n", e);
+  if (before && after) {
+    const double cpu = after->cpuSeconds - before->cpuSeconds;
+    fmt::print("server: CPU {:.2f} s in the window ({:.2f} cores, {:.1f} us per command), "
+               "peak RSS (VmHWM) {} KiB\n",
+               cpu, cpu / r.windowSeconds, all.empty() ? 0.0 : cpu * 1e6 / all.size(),
+               after->hwmKiB);
+  }
+  return s;
+}
+
+Summary runOnce(const std::string& title, const LoadOptions& o, int pid) {
+  std::optional<ProcFigures> before, after;
+  auto r = Run(
+      o, [&] { before = pid ? ReadProc(pid) : std::nullopt; },
+      [&] { after = pid ? ReadProc(pid) : std::nullopt; });
+  if (pid && !after) std::fprintf(stderr, "loadgen: cannot read /proc/%d\n", pid);
+  return report(title, o, r, before, after);
+}
+
+void idle(const Cli& cli) {
+  const auto& o = cli.load;
+  const auto start = ReadProc(cli.pid);
+  std::optional<ProcFigures> inGame, end;
+  auto r = Run(
+      o, [&] { inGame = ReadProc(cli.pid); }, [&] { end = ReadProc(cli.pid); });
+  fmt::print("== idle: {} clients, {} in the game after {:.1f} s of setup, held {:.1f} s\n",
+             o.clients, r.inGame, r.setupSeconds, r.windowSeconds);
+  fmt::print("errors: disconnects {}, setup failures {}\n", r.disconnects, r.setupFailures);
+  for (const auto& e : r.errors) fmt::print("  error: {}\n", e);
+  if (!start || !inGame || !end) {
+    std::fprintf(stderr, "loadgen: give --pid of the server to measure its memory\n");
+    return;
+  }
+  const int n = std::max(1, r.inGame);
+  fmt::print("server RSS: {} KiB before, {} KiB with all in the game, {} KiB at the end; "
+             "peak (VmHWM) {} KiB\n",
+             start->rssKiB, inGame->rssKiB, end->rssKiB, end->hwmKiB);
+  fmt::print("RSS per connection: {:.1f} KiB (in the game minus before, over {} players)\n",
+             static_cast<double>(inGame->rssKiB - start->rssKiB) / n, n);
+  fmt::print("server CPU for setup: {:.2f} s\n", inGame->cpuSeconds - start->cpuSeconds);
+}
+
+int bench(Cli& cli) {
+  std::string error;
+  auto echo = EchoServer::Start(0, cli.echoThreads, error);
+  if (!echo) {
+    std::fprintf(stderr, "loadgen: %s\n", error.c_str());
+    return 1;
+  }
+  const auto server = runOnce("server", cli.load, cli.pid);
+  Cli baseline = cli;
+  baseline.port = echo->Port();
+  if (!prepare(baseline, true)) return 1;
+  const auto base = runOnce("echo baseline", baseline.load, 0);
+  fmt::print("== ratio: throughput {:.3f} of echo ({:.0f} vs {:.0f} commands/s); "
+             "p99 {:.2f}x echo ({:.3f} vs {:.3f} ms)\n",
+             base.perSecond > 0 ? server.perSecond / base.perSecond : 0.0, server.perSecond,
+             base.perSecond, base.p99 > 0 ? server.p99 / base.p99 : 0.0, server.p99, base.p99);
+  return 0;
+}
+
+void addTarget(CLI::App* app, Cli& cli) {
+  app->add_option("--host", cli.host, "server address (loopback only)")->capture_default_str();
+  app->add_option("--port", cli.port, "server port")->capture_default_str();
+  app->add_option("--clients", cli.load.clients, "concurrent clients")
+      ->check(CLI::Range(1, maxClients))
+      ->capture_default_str();
+  app->add_option("--prefix", cli.load.prefix, "account IDs are PREFIX-client-N")
+      ->capture_default_str();
+  app->add_option("--pid", cli.pid, "server process to measure (CPU, RSS from /proc)");
+  app->add_flag("--login", cli.load.login, "log in first; create the account when that fails");
+  app->add_option("--threads", cli.load.threads, "client threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  app->add_option("--setup-timeout", cli.load.setupTimeout, "seconds for all to reach the game")
+      ->check(CLI::Range(1.0, maxSeconds))
+      ->capture_default_str();
+  app->add_option("--ramp", cli.load.ramp, "clients in the dialogue at once")
+      ->check(CLI::Range(1, maxClients))
+      ->capture_default_str();
+}
+
+void addLoop(CLI::App* app, Cli& cli) {
+  app->add_option("--seconds", cli.load.seconds, "measured window")
+      ->check(CLI::Range(0.1, maxSeconds))
+      ->capture_default_str();
+  app->add_option("--mix", cli.mix, "command weights: look=70,move=10,say=10,getdrop=10")
+      ->capture_default_str();
+  app->add_option("--timeout", cli.load.timeout, "seconds a command waits for its reply")
+      ->check(CLI::Range(0.1, maxSeconds))
+      ->capture_default_str();
+  app->add_option("--moves", cli.moves, "a direction and its way back")->capture_default_str();
+  app->add_option("--item", cli.load.item, "what getdrop gets and drops")->capture_default_str();
+}
+
+}  // namespace
+}  // namespace loadgen
+
+int main(int argc, char** argv) {
+  using namespace loadgen;
+  CLI::App app{"Lodestar load generator: many loopback TCP clients, latency percentiles"};
+  app.footer(worldNote);
+  app.require_subcommand(1);
+  Cli cli;
+  bool echoTarget = false;
+
+  auto* run = app.add_subcommand("run", "closed loop: send a command, wait for its reply, repeat");
+  addTarget(run, cli);
+  addLoop(run, cli);
+  run->add_flag("--echo", echoTarget, "the target is `loadgen echo`: skip the dialogue");
+
+  auto* idleCmd = app.add_subcommand("idle", "logged-in players in the game that send nothing; "
+                                             "prints the server's RSS per connection");
+  addTarget(idleCmd, cli);
+  idleCmd->add_option("--seconds", cli.load.seconds, "how long to stay once all are in")
+      ->check(CLI::Range(0.0, maxSeconds))
+      ->capture_default_str();
+  idleCmd->get_option("--pid")->required();
+
+  auto* echoCmd = app.add_subcommand("echo", "the baseline echo server on 127.0.0.1");
+  int echoPort = 4002;
+  double echoSeconds = 600;
+  echoCmd->add_option("--port", echoPort, "port")->check(CLI::Range(1, 65535))->capture_default_str();
+  echoCmd->add_option("--seconds", echoSeconds, "serve this long, then stop")
+      ->check(CLI::Range(1.0, maxSeconds))
+      ->capture_default_str();
+  echoCmd->add_option("--threads", cli.echoThreads, "threads")->check(CLI::Range(1, 64))->capture_default_str();
+
+  auto* benchCmd = app.add_subcommand(
+      "bench", "run against the server, then against an in-process echo server; print ratios");
+  addTarget(benchCmd, cli);
+  addLoop(benchCmd, cli);
+  benchCmd->add_option("--echo-threads", cli.echoThreads, "echo server threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  CLI11_PARSE(app, argc, argv);
+
+  const long limit = RaiseDescriptorLimit();
+  if (limit > 0 && limit < cli.load.clients + 64)
+    std::fprintf(stderr, "loadgen: descriptor limit %ld is below %d clients\n", limit,
+                 cli.load.clients);
+
+  if (echoCmd->parsed()) {
+    std::string error;
+    auto server = EchoServer::Start(static_cast<std::uint16_t>(echoPort), cli.echoThreads, error);
+    if (!server) {
+      std::fprintf(stderr, "loadgen: %s\n", error.c_str());
+      return 1;
+    }
+    fmt::print("echo server on 127.0.0.1:{} for {:.0f} s\n", server->Port(), echoSeconds);
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::duration<double>(echoSeconds));
+    return 0;
+  }
+  if (!prepare(cli, echoTarget)) return 2;
+  if (idleCmd->parsed()) {
+    cli.load.idle = true;
+    idle(cli);
+    return 0;
+  }
+  if (benchCmd->parsed()) return bench(cli);
+  runOnce(echoTarget ? "echo" : "server", cli.load, cli.pid);
+  return 0;
+}
