@@ -52,10 +52,8 @@ void write(Frontend::state& f);
 void explainAccountDisplay(Frontend::state& f) {
   f.send(
       "Your account ID can be anything you can remember: an email address, a book title, a film "
-      "title, a quote. "
-      "You can use upper and lower case characters, numbers and symbols. The only restriction is "
-      "it has to be at "
-      "least ",
+      "title, a quote. You can use upper and lower case characters, numbers and symbols. The only "
+      "restriction is it has to be at least ",
       std::to_string(config::Login.AccountLength),
       " characters long.\n\nThis is NOT your character's name it is for your account ID for "
       "logging in only.\n");
@@ -127,10 +125,8 @@ void nameProcess(Frontend::state& f) {
   if (!RE2::FullMatch(f.input, verifyName())) {
     f.send(red,
            "A character's name must only contain the upper or lower cased letters 'a' through 'z'. "
-           "Using other "
-           "letters, such as those with accents, will make it harder for other players to interact "
-           "with you if they "
-           "cannot type your character's name. \n",
+           "Using other letters, such as those with accents, will make it harder for other players "
+           "to interact with you if they cannot type your character's name. \n",
            reset);
     return nameDisplay(f);
   }

@@ -132,7 +132,15 @@ TEST_F(FrontendTest, AccountCreationRefusesThenWritesThePlayerFile) {
   EXPECT_EQ(c.Type("correct horse"),
             reset + "Enter a name for your character or just press enter to cancel:\n" + prompt);
   EXPECT_NE(c.Type("Al").find("The name 'Al' is too short."), std::string::npos);
-  EXPECT_NE(c.Type("An na").find("A character's name must only contain"), std::string::npos);
+  EXPECT_EQ(c.Type("An na"),
+            red +
+                "A character's name must only contain the upper or lower cased letters 'a' through "
+                "'z'. Using "
+                "other letters, such as those with accents, will make it harder for other players "
+                "to interact "
+                "with you if they cannot type your character's name. \n" +
+                reset + "\nEnter a name for your character or just press enter to cancel:\n" +
+                prompt);
   EXPECT_EQ(c.Type("Ann"), reset + "Would you like Ann to be male or female?\n" + prompt);
   EXPECT_EQ(c.Type(""), prompt);
   EXPECT_NE(c.Type("x").find("Please specify male or female."), std::string::npos);
@@ -299,7 +307,15 @@ TEST_F(FrontendTest, LengthsAreCountedInBytes) {
       "Enter a password to use for your account ID or just press enter to cancel:";
   Connection c;
   c.Type("");
-  c.Type("");
+  EXPECT_EQ(c.Type(""), reset +
+                            "Your account ID can be anything you can remember: an email address, a "
+                            "book title, a film title, "
+                            "a quote. You can use upper and lower case characters, numbers and "
+                            "symbols. The only restriction "
+                            "is it has to be at least 10 characters long.\n\nThis is NOT your "
+                            "character's name it is for your "
+                            "account ID for logging in only.\n\n" +
+                            idQuestion + "\n" + prompt);
   // Five two-byte letters are ten bytes: exactly Login.AccountLength.
   EXPECT_EQ(c.Type("\u00e9\u00e9\u00e9\u00e91"),
             red + "Account ID is too short. Needs to be 10 characters or longer.\n" + reset + "\n" +
