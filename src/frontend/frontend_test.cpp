@@ -29,6 +29,10 @@ const std::string passwordQuestion =
 const std::string incorrect =
     red + "Acount ID or password is incorrect.\n" + reset + "\n" + accountQuestion + "\n" + prompt;
 
+std::string welcomeBack(const std::string& name) {
+  return green + "Welcome back " + name + "!" + reset + "\n" + menu + "\n" + prompt;
+}
+
 class FrontendTest : public ::testing::Test {
  protected:
   config::testing::TempDir dir;
@@ -89,18 +93,19 @@ class FrontendTest : public ::testing::Test {
     return recordjar::Read(in, "description");
   }
 
-  // The Thing in the square named `name`, or nullptr.
-  std::shared_ptr<has::Thing> InSquare(std::string_view name) {
+  // Logs in to a hand-written file of the character Ann with `records` and
+  // enters the game on `c`; answers the character standing in the square.
+  std::shared_ptr<has::Thing> EnterAs(Connection& c, const std::string& records) {
+    WriteAccount("ann@example.org", "correct horse", records);
+    c.Type("");
+    EXPECT_EQ(Login(c, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+    c.Type("1");
     for (auto& t : attr::FindInventory(square)->Contents()) {
-      if (attr::FindName(t)->GetName("") == name) return t;
+      if (attr::FindName(t)->GetName("") == "Ann") return t;
     }
     return nullptr;
   }
 };
-
-std::string welcomeBack(const std::string& name) {
-  return green + "Welcome back " + name + "!" + reset + "\n" + menu + "\n" + prompt;
-}
 
 TEST_F(FrontendTest, GreetingThenTheAccountQuestion) {
   Connection c;
@@ -246,15 +251,12 @@ TEST_F(FrontendTest, QuitAtThePasswordQuestionIsAPassword) {
 
 TEST_F(FrontendTest, LoginRebuildsTheCharacterWithWhatItCarries) {
   // No PLAYER among the aliases, and an inventory naming a Ref without a record.
-  WriteAccount("ann@example.org", "correct horse",
-               "Ref: ANN\nName: Ann\nAliases: ANN\nInventory: BAG GHOST\n\nAn adventurer.\n%%\n"
-               "Ref: BAG\nName: a bag\nAliases: BAG\nInventory: COIN\n%%\n"
-               "Ref: COIN\nName: a coin\nAliases: COIN\n");
   Connection c;
-  c.Type("");
-  EXPECT_EQ(Login(c, "ann@example.org", "correct horse"), welcomeBack("Ann"));
-  c.Type("1");
-  auto ann = InSquare("Ann");
+  auto ann =
+      EnterAs(c,
+              "Ref: ANN\nName: Ann\nAliases: ANN\nInventory: BAG GHOST\n\nAn adventurer.\n%%\n"
+              "Ref: BAG\nName: a bag\nAliases: BAG\nInventory: COIN\n%%\n"
+              "Ref: COIN\nName: a coin\nAliases: COIN\n");
   ASSERT_TRUE(ann);
   auto aliases = attr::FindAlias(ann);
   EXPECT_TRUE(aliases->HasAlias("ANN"));
@@ -270,15 +272,11 @@ TEST_F(FrontendTest, LoginRebuildsTheCharacterWithWhatItCarries) {
 TEST_F(FrontendTest, InventoriesThatHoldThemselvesAreNotFollowed) {
   // The character listed in its own inventory, a bag in itself and in a box
   // as well, a box in the bag: each Thing is placed once, never inside itself.
-  WriteAccount("ann@example.org", "correct horse",
-               "Ref: ANN\nName: Ann\nInventory: ANN BAG\n%%\n"
-               "Ref: BAG\nName: a bag\nInventory: ANN BAG BOX\n%%\n"
-               "Ref: BOX\nName: a box\nInventory: BAG\n");
   Connection c;
-  c.Type("");
-  EXPECT_EQ(Login(c, "ann@example.org", "correct horse"), welcomeBack("Ann"));
-  c.Type("1");
-  auto ann = InSquare("Ann");
+  auto ann = EnterAs(c,
+                     "Ref: ANN\nName: Ann\nInventory: ANN BAG\n%%\n"
+                     "Ref: BAG\nName: a bag\nInventory: ANN BAG BOX\n%%\n"
+                     "Ref: BOX\nName: a box\nInventory: BAG\n");
   ASSERT_TRUE(ann);
   auto carried = attr::FindInventory(ann)->Contents();
   ASSERT_EQ(carried.size(), 1u);
