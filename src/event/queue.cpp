@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 using Timer =
     asio::basic_waitable_timer<Clock, asio::wait_traits<Clock>, asio::io_context::executor_type>;
 
+std::atomic<std::int64_t> undecided{0};  // events neither delivered nor cancelled
+
 std::mutex scriptMu;
 std::shared_ptr<const Script> script;  // GUARDED_BY(scriptMu); nullptr: log only
 
@@ -65,7 +67,9 @@ struct Cancel::Event {
 
   bool settle(State to) {
     State from = pending;
-    return state.compare_exchange_strong(from, to, std::memory_order_acq_rel);
+    if (!state.compare_exchange_strong(from, to, std::memory_order_acq_rel)) return false;
+    undecided.fetch_sub(1, std::memory_order_relaxed);
+    return true;
   }
 };
 
@@ -132,6 +136,7 @@ Cancel Queue(std::shared_ptr<has::Thing> thing, std::string input, std::chrono::
   const bool logEvents = config::Debug.Events;
   auto e = std::make_shared<Cancel::Event>(std::move(thing), std::move(name), std::move(input),
                                            logEvents);
+  undecided.fetch_add(1, std::memory_order_relaxed);
   e->timer.expires_after(td);
   if (logEvents) {
     LOG("Event queued in {} for {}: {} Input: {}", text::FormatDuration(td), e->thing->String(),
@@ -142,6 +147,8 @@ Cancel Queue(std::shared_ptr<has::Thing> thing, std::string input, std::chrono::
   });
   return Cancel(std::move(e));
 }
+
+std::int64_t Pending() { return undecided.load(std::memory_order_relaxed); }
 
 void SetScript(Script s) {
   auto installed = std::make_shared<const Script>(std::move(s));

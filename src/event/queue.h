@@ -7,6 +7,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -49,6 +50,9 @@ Cancel Queue(std::shared_ptr<has::Thing> thing, std::string input, std::chrono::
 // plus a uniform random 0..js-1 from the process-wide generator when the
 // jitter is js > 0 whole seconds; never less than one second.
 std::chrono::seconds Delay(std::chrono::nanoseconds delay, std::chrono::nanoseconds jitter);
+
+// Events queued and neither delivered nor cancelled yet.
+std::int64_t Pending();
 
 // How a due event runs its line; its result is ignored.
 using Script = std::function<std::string(std::shared_ptr<has::Thing>, std::string_view)>;

@@ -123,6 +123,18 @@ TEST_F(QueueTest, RunsNoSoonerThanOneSecond) {
   }
 }
 
+TEST_F(QueueTest, PendingCountsEventsUntilDeliveredOrCancelled) {
+  const auto before = Pending();
+  Queue(thing("A"), "soon", 0s, 0s);
+  auto later = Queue(thing("B"), "later", 60s, 0s);
+  EXPECT_EQ(Pending(), before + 2);
+  later.Close();
+  later.Close();
+  EXPECT_EQ(Pending(), before + 1);
+  waitFor("soon");
+  EXPECT_EQ(Pending(), before);
+}
+
 TEST_F(QueueTest, CancelledEventNeverRunsAndIsLoggedWithItsName) {
   config::Debug.Events = true;
   logging::Capture cap;

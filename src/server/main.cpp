@@ -1,14 +1,29 @@
-// The lodestar process: configuration first, then (as they arrive) the
-// statistics, the zones and the listener, which runs for the life of the process.
+// The lodestar process: configuration first, then everything sized or filled
+// from it, the statistics, the zones and the listener, which runs for the
+// life of the process.
+#include <thread>
+
 #include "attr/thing.h"
+#include "cmd/state.h"
+#include "comms/comms.h"
 #include "config/init.h"
-#include "logging/log.h"
+#include "config/settings.h"
+#include "event/queue.h"
+#include "message/pool.h"
+#include "server/ticker.h"
+#include "stats/stats.h"
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
   config::Init(argc, argv);
+  message::InitPool(config::Server.MaxPlayers, std::thread::hardware_concurrency());
+  event::SetScript(cmd::Script);
   attr::RegisterMarshalers();
+
+  // Connections, pending events and the statistics timer itself.
+  stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
+  stats::Start(server::Every);
   zones::Load();
-  LOG("Nothing more to run yet.");
+  comms::Listen(config::Server.Host, config::Server.Port);
   return 0;
 }

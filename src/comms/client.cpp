@@ -1,0 +1,354 @@
+#include "comms/client.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/post.hpp>
+#include <asio/read.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <boost/stacktrace.hpp>
+#include <exception>
+#include <utility>
+
+#include "comms/comms.h"
+#include "comms/errors.h"
+#include "comms/fix_del.h"
+#include "comms/leases.h"
+#include "config/settings.h"
+#include "logging/log.h"
+#include "text/text.h"
+
+namespace comms {
+namespace {
+
+constexpr std::string_view tooMuch = "\033[31m\nYou type too much.\n\033[35m>";
+constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated by server.\n";
+constexpr std::string_view busyFarewell =
+    "\033[31m\nServer too busy. Please come back in a short while.\n";
+constexpr std::string_view farewell = "\033[33m\nBye bye...\n\n\033[0m";
+
+std::atomic<std::int64_t> live{0};  // connections accepted and not yet closed
+
+template <typename Get>
+std::string endpointText(Get get) {
+  std::error_code ec;
+  auto e = get(ec);
+  return ec ? std::string("?") : HostPort(e);
+}
+
+// Every occurrence of `what` in `s` replaced with `with`.
+std::string replaceAll(std::string s, std::string_view what, std::string_view with) {
+  for (auto at = s.find(what); !what.empty() && at != std::string::npos;
+       at = s.find(what, at + with.size())) {
+    s.replace(at, what.size(), with);
+  }
+  return s;
+}
+
+Failure ownFailure(errc e) {
+  const std::error_code ec = e;
+  return {ec, ec.message(), Temporary(ec)};
+}
+
+}  // namespace
+
+std::string JoinHostPort(std::string_view host, std::string_view port) {
+  if (host.find(':') != std::string_view::npos) return fmt::format("[{}]:{}", host, port);
+  return fmt::format("{}:{}", host, port);
+}
+
+std::string HostPort(const asio::ip::tcp::endpoint& e) {
+  return JoinHostPort(e.address().to_string(), std::to_string(e.port()));
+}
+
+std::int64_t Connections() { return live.load(std::memory_order_relaxed); }
+
+Client::Client(Socket s, std::uint64_t sequence)
+    : socket(std::move(s)),
+      strand(socket.get_executor()),
+      log(logging::NewConn(sequence)),
+      local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
+      remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
+      readTimer(strand),
+      writeTimer(strand),
+      drained(strand) {
+  live.fetch_add(1, std::memory_order_relaxed);
+  std::error_code ignored;
+  socket.set_option(asio::socket_base::keep_alive(true), ignored);
+  socket.set_option(asio::socket_base::linger(true, 10), ignored);
+  socket.set_option(asio::ip::tcp::no_delay(false), ignored);
+  socket.set_option(asio::socket_base::send_buffer_size(termColumns * termLines), ignored);
+  socket.set_option(asio::socket_base::receive_buffer_size(inputBuffer), ignored);
+}
+
+Client::~Client() = default;
+
+void Client::Serve(Socket socket, std::uint64_t sequence, const NewFrontend& newFrontend) {
+  auto c = std::make_shared<Client>(std::move(socket), sequence);
+  c->leased = leaseAcquire();
+  if (!c->leased) {
+    c->SetError(ownFailure(errc::noLease));
+  } else {
+    c->frontend = newFrontend(c->log, c);
+    if (config::Server.LogClient) CONNLOG(c->log, "connection from {}", c->remote);
+  }
+  asio::co_spawn(c->strand, c->process(c), asio::detached);
+}
+
+Failure Client::Error() const {
+  std::lock_guard lock(errMu);
+  return err;
+}
+
+void Client::SetError(Failure f) {
+  std::lock_guard lock(errMu);
+  if (err.code) return;
+  err = std::move(f);
+  permanent.store(!err.temporary, std::memory_order_release);
+}
+
+Failure Client::netFailure(std::string_view op, const std::error_code& ec) const {
+  return {ec, fmt::format("{} tcp {}->{}: {}", op, local, remote, ec.message()), Temporary(ec)};
+}
+
+void Client::zero(std::size_t from, std::size_t to) {
+  std::fill(in.begin() + from, in.begin() + to, 0);
+}
+
+asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> self) {
+  std::exception_ptr fault;
+  try {
+    co_await serve();
+  } catch (...) {
+    fault = std::current_exception();
+    if (!config::Debug.Panic) {
+      std::string what = "unknown exception";
+      try {
+        std::rethrow_exception(fault);
+      } catch (const std::exception& e) {
+        what = e.what();
+      } catch (...) {
+      }
+      CONNLOG(log, "CLIENT PANICKED:");
+      CONNLOG(log, "{}: {}", what, boost::stacktrace::to_string(boost::stacktrace::stacktrace()));
+    }
+    SetError(ownFailure(errc::fault));
+  }
+  co_await close();
+  live.fetch_sub(1, std::memory_order_relaxed);
+  if (fault && config::Debug.Panic) std::rethrow_exception(fault);
+}
+
+asio::awaitable<void> Client::serve() {
+  if (frontend) {
+    if (auto ec = frontend->Parse(""); ec) SetError({ec, ec.message(), frontend->Temporary(ec)});
+  }
+  while (!Error().code) {
+    auto line = co_await readLine();
+    if (!line) continue;
+    const auto n = fixDEL(*line);
+    if (auto ec = frontend->Parse(std::string_view(line->data(), n)); ec) {
+      SetError({ec, ec.message(), frontend->Temporary(ec)});
+    }
+    std::fill(line->begin(), line->end(), 0);
+  }
+}
+
+asio::awaitable<std::optional<std::span<char>>> Client::readLine() {
+  readTimer.expires_after(config::Server.IdleTimeout);
+  readTimer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    if (!ec) self->readCancel.emit(asio::cancellation_type::terminal);
+  });
+  bool tooLong = false;  // draining an over-long line up to its LF
+  for (;;) {
+    const auto first = in.begin() + head, last = in.begin() + tail;
+    if (auto lf = std::find(first, last, '\n'); lf != last) {
+      const std::size_t start = head, end = lf - in.begin() + 1;
+      head = end;
+      readTimer.cancel();
+      if (!tooLong) co_return std::span<char>(in.data() + start, end - start);
+      zero(start, end);
+      Write(tooMuch);
+      co_return std::nullopt;
+    }
+    if (tooLong || tail - head == in.size()) {
+      // Nothing of an over-long line reaches the front end.
+      zero(head, tail);
+      head = tail = 0;
+      tooLong = true;
+    } else if (head > 0) {
+      std::copy(first, last, in.begin());
+      zero(tail - head, tail);
+      tail -= head;
+      head = 0;
+    }
+    if (auto ec = co_await readMore(); ec) {
+      zero(head, tail);
+      head = tail = 0;
+      readTimer.cancel();
+      // What ends the draining of an over-long line is not recorded.
+      if (tooLong) {
+        Write(tooMuch);
+      } else {
+        SetError(netFailure("read", ec));
+      }
+      co_return std::nullopt;
+    }
+  }
+}
+
+asio::awaitable<std::error_code> Client::readMore() {
+  for (;;) {
+    std::error_code ec;
+    const auto n = co_await socket.async_read_some(
+        asio::buffer(in.data() + tail, in.size() - tail),
+        asio::bind_cancellation_slot(readCancel.slot(),
+                                     asio::redirect_error(asio::use_awaitable, ec)));
+    tail += n;
+    if (ec != asio::error::operation_aborted || Error().code) co_return ec;
+    if (readTimer.expiry() <= std::chrono::steady_clock::now()) co_return errc::idleTimeout;
+    // A deadline handler that was already on its way when its read completed
+    // woke this read: read on.
+  }
+}
+
+asio::awaitable<void> Client::close() {
+  const auto f = Error();
+  const bool idle = f.code == errc::idleTimeout;
+  if (frontend) {
+    if (idle) Write("\n");
+    frontend->Close();
+    frontend.reset();
+  }
+  if (idle) Write(idleFarewell);
+  if (f.code == errc::noLease) Write(busyFarewell);
+  Write(farewell);
+
+  if (f.code == asio::error::eof) {
+    CONNLOG(log, "connection dropped by remote client");
+  } else {
+    CONNLOG(log, "connection error: {}",
+            config::Server.LogClient ? f.text : replaceAll(f.text, remote, "???"));
+  }
+
+  // The farewell goes out before the socket closes, unless the client has
+  // not taken its output within the idle time-out.
+  bool draining;
+  {
+    std::lock_guard lock(outMu);
+    closed = true;
+    draining = writing;
+  }
+  if (draining) {
+    std::error_code ignored;
+    drained.expires_after(config::Server.IdleTimeout);
+    co_await drained.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+  }
+  // The drain above is the lingering: a lingering close would hold this
+  // worker thread for up to 10 s while a client takes nothing. What the
+  // system still holds goes out after the close all the same.
+  std::error_code ec;
+  socket.set_option(asio::socket_base::linger(false, 0), ec);
+  socket.close(ec);
+  if (ec) {
+    CONNLOG(log, "error closing connection: {}", ec.message());
+  } else {
+    CONNLOG(log, "connection closed");
+  }
+  readTimer.cancel();
+  writeTimer.cancel();
+  if (leased) leaseRelease();
+}
+
+has::WriteResult Client::Write(std::string_view data) {
+  if (data.empty() || permanent.load(std::memory_order_acquire)) return {};
+  auto folded = text::Fold(data, termColumns);
+  const std::size_t n = folded.size();
+  {
+    std::lock_guard lock(outMu);
+    if (closed) return {};
+    if (unsent + n <= maxUnsent) {
+      pending += folded;
+      unsent += n;
+      if (!std::exchange(writing, true)) {
+        asio::post(strand, [self = shared_from_this()] { self->startWrite(); });
+      }
+      return {n, {}};
+    }
+  }
+  auto f = netFailure("write", errc::outputFull);
+  fail(f);
+  return {0, f.code};
+}
+
+void Client::startWrite() {
+  {
+    std::lock_guard lock(outMu);
+    if (!pending.empty() && !permanent.load(std::memory_order_acquire)) {
+      sending.swap(pending);
+    } else {
+      pending.clear();
+      unsent = 0;
+      writing = false;
+    }
+  }
+  if (sending.empty()) {
+    drained.cancel();
+    return;
+  }
+  const auto gen = ++writeGen;
+  writeTimer.expires_after(config::Server.IdleTimeout);
+  writeTimer.async_wait([self = shared_from_this(), gen](const std::error_code& ec) {
+    if (ec || gen != self->writeGen) return;
+    self->SetError(self->netFailure("write", errc::writeTimeout));
+    self->writeCancel.emit(asio::cancellation_type::terminal);
+  });
+  asio::async_write(
+      socket, asio::buffer(sending),
+      asio::bind_cancellation_slot(
+          writeCancel.slot(), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
+            self->written(ec);
+          }));
+}
+
+void Client::written(const std::error_code& ec) {
+  ++writeGen;
+  writeTimer.cancel();
+  {
+    std::lock_guard lock(outMu);
+    unsent -= sending.size();
+  }
+  sending.clear();
+  if (ec) {
+    SetError(netFailure("write", ec));  // the deadline's or the closing's error comes first
+    stopOutput();
+    return;
+  }
+  startWrite();
+}
+
+void Client::stopOutput() {
+  {
+    std::lock_guard lock(outMu);
+    pending.clear();
+    unsent = 0;
+    writing = false;
+  }
+  drained.cancel();
+  readCancel.emit(asio::cancellation_type::terminal);
+}
+
+void Client::fail(Failure f) {
+  SetError(std::move(f));
+  asio::post(strand, [self = shared_from_this()] {
+    self->readCancel.emit(asio::cancellation_type::terminal);
+    self->writeCancel.emit(asio::cancellation_type::terminal);
+  });
+}
+
+}  // namespace comms

@@ -1,0 +1,141 @@
+// One accepted connection: reads lines for its front end, queues its output
+// and closes with the right farewell. Internal to comms (its sources and
+// tests); the rest of the process sees a client only as a has::Writer.
+//
+// Thread safety: Write and Error may be called from any thread. Everything
+// that touches the socket, the timers and the line buffer runs on the
+// client's strand: its task, its writer and its timers' handlers.
+#pragma once
+
+#include <array>
+#include <asio/awaitable.hpp>
+#include <asio/cancellation_signal.hpp>
+#include <asio/io_context.hpp>
+#include <asio/ip/tcp.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "has/player.h"
+#include "logging/conn.h"
+
+namespace comms {
+
+inline constexpr std::size_t termColumns = 80;
+inline constexpr std::size_t termLines = 24;
+inline constexpr std::size_t inputBuffer = 512;    // the longest line is 511 bytes and its LF
+inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet taken, bytes
+
+// The connection's front end as the client sees it.
+class Frontend {
+ public:
+  virtual ~Frontend() = default;
+  // One input line (a view into the client's buffer, valid during the call).
+  virtual std::error_code Parse(std::string_view line) = 0;
+  virtual void Close() = 0;
+  // Whether an error Parse returned is temporary.
+  virtual bool Temporary(const std::error_code& ec) const = 0;
+};
+
+// Makes the front end of a connection with its log and its client as output.
+using NewFrontend =
+    std::function<std::unique_ptr<Frontend>(logging::Conn, std::shared_ptr<has::Writer>)>;
+
+using Strand = asio::strand<asio::io_context::executor_type>;
+using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
+
+// "host:port", the host bracketed when it is an IPv6 address.
+std::string JoinHostPort(std::string_view host, std::string_view port);
+std::string HostPort(const asio::ip::tcp::endpoint& e);
+
+// The first error recorded on a connection.
+struct Failure {
+  std::error_code code;  // empty: none recorded
+  std::string text;      // as logged: "read tcp LOCAL->REMOTE: ..." for network errors
+  bool temporary = false;
+};
+
+class Client final : public has::Writer, public std::enable_shared_from_this<Client> {
+ public:
+  // Prepares an accepted connection: socket options, a slot (or noLease
+  // recorded) and, with a slot, its front end; then starts its task on its
+  // strand, which shows the greeting and serves the connection until an
+  // error is recorded.
+  static void Serve(Socket socket, std::uint64_t sequence, const NewFrontend& newFrontend);
+
+  // Use Serve; public for make_shared.
+  Client(Socket socket, std::uint64_t sequence);
+  ~Client() override;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Folds `data` to termColumns with CR LF line ends and queues it; never
+  // waits. Dropped (0 written, no error) after a permanent error or once the
+  // connection is closing. Queueing more than maxUnsent records outputFull
+  // and ends the connection.
+  has::WriteResult Write(std::string_view data) override;
+
+  // The first recorded error; an empty code when none.
+  Failure Error() const;
+  // Records `f` unless an error is already recorded; first error wins.
+  void SetError(Failure f);
+
+ private:
+  asio::awaitable<void> process(std::shared_ptr<Client> self);  // `self` keeps it alive
+  asio::awaitable<void> serve();
+  // The next whole line in `in`; nullopt when the line was refused as too
+  // long or the read failed (recorded).
+  asio::awaitable<std::optional<std::span<char>>> readLine();
+  // Reads more into `in` within the read deadline; a deadline that passes
+  // gives errc::idleTimeout.
+  asio::awaitable<std::error_code> readMore();
+  asio::awaitable<void> close();
+
+  void startWrite();
+  void written(const std::error_code& ec);
+  void stopOutput();
+  // Records `f` and, on the strand, ends the write in flight and the read.
+  void fail(Failure f);
+  Failure netFailure(std::string_view op, const std::error_code& ec) const;
+  void zero(std::size_t from, std::size_t to);
+
+  Socket socket;
+  const Strand strand;
+  const logging::Conn log;
+  const std::string local, remote;  // host:port, for error texts
+  bool leased = false;
+  std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
+
+  mutable std::mutex errMu;
+  Failure err;                         // GUARDED_BY(errMu)
+  std::atomic<bool> permanent{false};  // err holds a permanent error; set under errMu
+
+  // The line reader: in[head, tail) is unread input. Task only.
+  std::array<char, inputBuffer> in{};
+  std::size_t head = 0, tail = 0;
+  asio::steady_timer readTimer;  // the read deadline
+  asio::cancellation_signal readCancel;
+
+  std::mutex outMu;
+  std::string pending;            // GUARDED_BY(outMu): queued, not yet handed to a write
+  std::size_t unsent = 0;         // GUARDED_BY(outMu): pending plus the write in flight
+  bool writing = false;           // GUARDED_BY(outMu): a write is in flight or posted
+  bool closed = false;            // GUARDED_BY(outMu): no more output is taken
+  std::string sending;            // strand only: the write in flight
+  std::uint64_t writeGen = 0;     // strand only: tells a stale write deadline from the current one
+  asio::steady_timer writeTimer;  // the write deadline
+  asio::steady_timer drained;     // close() waits on it for the queue to empty
+  asio::cancellation_signal writeCancel;
+};
+
+}  // namespace comms

@@ -1,0 +1,337 @@
+// The listener and its clients over loopback TCP, with a fake front end.
+#include "comms/client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "comms/comms.h"
+#include "comms/errors.h"
+#include "comms/listener.h"
+#include "comms/testing.h"
+#include "config/settings.h"
+#include "config/testing.h"
+#include "event/pool.h"
+#include "logging/log.h"
+#include "text/text.h"
+
+namespace comms {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::Terminal;
+
+constexpr auto within = 5s;
+
+const std::string busy = "\033[31m\r\nServer too busy. Please come back in a short while.\r\n";
+const std::string bye = "\033[33m\r\nBye bye...\r\n\r\n\033[0m";
+const std::string idle = "\r\n\033[31m\r\nIdle connection terminated by server.\r\n";
+const std::string tooMuch = "\033[31m\r\nYou type too much.\r\n\033[35m>";
+
+// Runs the process's pool for the whole test binary.
+class PoolEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    runner = std::thread([] { event::Run(3); });
+  }
+  void TearDown() override {
+    event::Stop();
+    runner.join();
+  }
+
+ private:
+  std::thread runner;
+};
+const auto* const pool = ::testing::AddGlobalTestEnvironment(new PoolEnvironment);
+
+bool eventually(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + within;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+// What the fake front ends of one listener saw. The fake greets with
+// "Hello\n", answers every other line with "ok\n", and on "quit" returns its
+// closed error, on "boom" throws, on "flood" writes 300 000 bytes and closes.
+struct Seen {
+  std::mutex mu;
+  std::vector<std::string> lines;                     // GUARDED_BY(mu), greeting call included
+  int closes = 0;                                     // GUARDED_BY(mu)
+  std::vector<std::shared_ptr<has::Writer>> writers;  // GUARDED_BY(mu), one per front end
+
+  std::vector<std::string> Lines() {
+    std::lock_guard lock(mu);
+    return lines;
+  }
+  int Closes() {
+    std::lock_guard lock(mu);
+    return closes;
+  }
+  std::shared_ptr<has::Writer> Writer(std::size_t i) {
+    std::lock_guard lock(mu);
+    return i < writers.size() ? writers[i] : nullptr;
+  }
+};
+
+const std::error_code closedError = std::make_error_code(std::errc::operation_canceled);
+const std::string flood(300'000, 'f');
+
+class fakeFrontend final : public Frontend {
+ public:
+  fakeFrontend(std::shared_ptr<Seen> seen, std::shared_ptr<has::Writer> out)
+      : seen(std::move(seen)), out(std::move(out)) {}
+  std::error_code Parse(std::string_view line) override {
+    {
+      std::lock_guard lock(seen->mu);
+      seen->lines.emplace_back(line);
+    }
+    if (line.empty()) {
+      out->Write("Hello\n");
+    } else if (line == "quit\n") {
+      return closedError;
+    } else if (line == "boom\n") {
+      throw std::runtime_error("boom");
+    } else if (line == "flood\n") {
+      out->Write(flood);
+      return closedError;
+    } else {
+      out->Write("ok\n");
+    }
+    return {};
+  }
+  void Close() override {
+    std::lock_guard lock(seen->mu);
+    ++seen->closes;
+  }
+  bool Temporary(const std::error_code& ec) const override { return ec == closedError; }
+
+ private:
+  std::shared_ptr<Seen> seen;
+  std::shared_ptr<has::Writer> out;
+};
+
+class ClientTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    config::testing::ResetSettings();
+    config::Server.IdleTimeout = 30s;
+  }
+  void TearDown() override { config::testing::ResetSettings(); }
+
+  // Starts a listener whose connections are numbered from 0.
+  std::uint16_t Listen() {
+    const auto port =
+        Open("127.0.0.1", "0", [s = seen](logging::Conn, std::shared_ptr<has::Writer> out) {
+          {
+            std::lock_guard lock(s->mu);
+            s->writers.push_back(out);
+          }
+          return std::unique_ptr<Frontend>(std::make_unique<fakeFrontend>(s, out));
+        });
+    EXPECT_NE(port, 0);
+    return port;
+  }
+
+  bool Logged(std::string_view line) {
+    return eventually([&] {
+      for (const auto& l : cap.Lines()) {
+        if (l == line) return true;
+      }
+      return false;
+    });
+  }
+
+  std::shared_ptr<Seen> seen = std::make_shared<Seen>();
+  logging::Capture cap;
+};
+
+TEST_F(ClientTest, GreetsThenHandsOverLinesOneAtATimeWithBackspacesApplied) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  ASSERT_TRUE(t.Send("ab\bc\r\nsecond\n\bthird\x7f\n"));
+  ASSERT_TRUE(t.ReadUntil("ok\r\nok\r\nok\r\n", within));
+  EXPECT_EQ(t.Take(), "Hello\r\nok\r\nok\r\nok\r\n");
+  EXPECT_EQ(seen->Lines(), (std::vector<std::string>{"", "ac\r\n", "second\n", "third\x7f\n"}));
+}
+
+TEST_F(ClientTest, RefusesLinesLongerThan511BytesAndAllOfThemUpToTheirLineFeed) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  const std::string longest(511, 'x');
+  ASSERT_TRUE(t.Send(longest + "\n"));
+  ASSERT_TRUE(t.ReadUntil("ok\r\n", within));
+  t.Take();
+  // One byte too many, then a line that fills the buffer several times over,
+  // each followed by a line that gets through.
+  ASSERT_TRUE(t.Send(std::string(512, 'y') + "\nnext\n" + std::string(2000, 'z') + "\nlast\n"));
+  ASSERT_TRUE(t.ReadUntil(tooMuch + "ok\r\n" + tooMuch + "ok\r\n", within));
+  EXPECT_EQ(t.Take(), tooMuch + "ok\r\n" + tooMuch + "ok\r\n");
+  EXPECT_EQ(seen->Lines(), (std::vector<std::string>{"", longest + "\n", "next\n", "last\n"}));
+}
+
+TEST_F(ClientTest, RefusesConnectionsBeyondMaxPlayersAndServesOnceASlotIsFree) {
+  config::Server.MaxPlayers = 1;
+  const auto port = Listen();
+  auto first = std::make_unique<Terminal>(port);
+  ASSERT_TRUE(first->ReadUntil("Hello\r\n", within));
+
+  Terminal second(port);
+  ASSERT_TRUE(second.ReadToEnd(within));
+  EXPECT_EQ(second.Take(), busy + bye);
+  EXPECT_TRUE(Logged("[1] connection error: Server Full"));
+  EXPECT_TRUE(Logged("[1] connection closed"));
+  EXPECT_EQ(seen->Lines().size(), 1u) << "a refused connection has no front end";
+
+  first.reset();
+  ASSERT_TRUE(eventually([] { return Connections() == 0; })) << "the first slot is given back";
+  Terminal third(port);
+  EXPECT_TRUE(third.ReadUntil("Hello\r\n", within));
+}
+
+TEST_F(ClientTest, RefusesEveryConnectionWithNoSlots) {
+  config::Server.MaxPlayers = 0;
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), busy + bye);
+}
+
+TEST_F(ClientTest, ClosesAnIdleConnectionWithTheIdleFarewellAndHidesTheClientAddress) {
+  config::Server.IdleTimeout = 1s;
+  const auto port = Listen();
+  Terminal t(port);
+  ASSERT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), "Hello\r\n" + idle + bye);
+  EXPECT_EQ(seen->Closes(), 1);
+  EXPECT_TRUE(
+      Logged(fmt::format("[0] connection error: read tcp 127.0.0.1:{}->???: i/o timeout", port)));
+  EXPECT_TRUE(Logged("[0] connection closed"));
+}
+
+TEST_F(ClientTest, LogsTheClientAddressWhenAsked) {
+  config::Server.LogClient = true;
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Close();
+  ASSERT_TRUE(Logged("[0] connection dropped by remote client"));
+  const auto lines = cap.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
+    return l.starts_with("[0] connection from 127.0.0.1:");
+  }));
+}
+
+TEST_F(ClientTest, ARemoteCloseWritesNothingAndFreesTheSlot) {
+  config::Server.MaxPlayers = 1;
+  const auto port = Listen();
+  {
+    Terminal t(port);
+    ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  }
+  EXPECT_TRUE(Logged("[0] connection dropped by remote client"));
+  EXPECT_TRUE(Logged("[0] connection closed"));
+  EXPECT_EQ(seen->Closes(), 1);
+  ASSERT_TRUE(eventually([] { return Connections() == 0; }));
+  Terminal next(port);
+  EXPECT_TRUE(next.ReadUntil("Hello\r\n", within));
+}
+
+TEST_F(ClientTest, AFrontEndThatClosesGetsTheFarewell) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Take();
+  ASSERT_TRUE(t.Send("quit\n"));
+  ASSERT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), bye);
+  EXPECT_TRUE(Logged("[0] connection error: " + closedError.message()));
+}
+
+TEST_F(ClientTest, AFaultEndsOnlyItsConnection) {
+  const auto port = Listen();
+  Terminal t(port);
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Take();
+  ASSERT_TRUE(t.Send("boom\n"));
+  ASSERT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), bye);
+  EXPECT_TRUE(Logged("[0] CLIENT PANICKED:"));
+  const auto lines = cap.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                          [](const std::string& l) { return l.starts_with("[0] boom: "); }));
+  EXPECT_TRUE(Logged("[0] connection error: client task failed"));
+  EXPECT_EQ(seen->Closes(), 1);
+
+  Terminal next(port);
+  EXPECT_TRUE(next.ReadUntil("Hello\r\n", within));
+}
+
+TEST_F(ClientTest, TheFarewellFollowsAllQueuedOutput) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Take();
+  ASSERT_TRUE(t.Send("flood\n"));
+  ASSERT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), text::Fold(flood, 80) + bye);
+}
+
+TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {
+  const auto port = Listen();
+  Terminal t(port, 4096);
+  ASSERT_TRUE(eventually([&] { return seen->Writer(0) != nullptr; }));
+  auto w = seen->Writer(0);
+  const std::string chunk(64 * 1024, 'w');
+  has::WriteResult r;
+  std::size_t queued = 0;
+  while (!(r = w->Write(chunk)).error && queued <= 2 * maxUnsent) queued += r.written;
+  EXPECT_EQ(r.error, errc::outputFull);
+  EXPECT_GE(queued, maxUnsent - chunk.size());
+  EXPECT_TRUE(Logged(fmt::format(
+      "[0] connection error: write tcp 127.0.0.1:{}->???: too much unsent output", port)));
+  ASSERT_TRUE(Logged("[0] connection closed"));
+  EXPECT_EQ(w->Write("late\n").written, 0u) << "writes after closing are dropped";
+  EXPECT_FALSE(w->Write("late\n").error);
+}
+
+TEST_F(ClientTest, OutputNotTakenWithinTheIdleTimeoutEndsTheConnection) {
+  config::Server.IdleTimeout = 1s;
+  const auto port = Listen();
+  Terminal t(port, 4096);
+  ASSERT_TRUE(eventually([&] { return seen->Writer(0) != nullptr; }));
+  auto w = seen->Writer(0);
+  const std::string chunk(16 * 1024, 'w');
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(w->Write(chunk).written, text::Fold(chunk, 80).size());
+  // Typing keeps the read deadline away; only the output is stuck.
+  std::atomic<bool> typing = true;
+  std::thread typist([&] {
+    while (typing && t.Send("x\n")) std::this_thread::sleep_for(200ms);
+  });
+  EXPECT_TRUE(Logged(fmt::format(
+      "[0] connection error: write tcp 127.0.0.1:{}->???: output not taken within the idle "
+      "time-out",
+      port)));
+  EXPECT_TRUE(Logged("[0] connection closed"));
+  typing = false;
+  typist.join();
+}
+
+TEST_F(ClientTest, CountsLiveConnections) {
+  const auto port = Listen();
+  ASSERT_TRUE(eventually([] { return Connections() == 0; }));
+  auto t = std::make_unique<Terminal>(port);
+  ASSERT_TRUE(t->ReadUntil("Hello\r\n", within));
+  EXPECT_EQ(Connections(), 1);
+  t.reset();
+  EXPECT_TRUE(eventually([] { return Connections() == 0; }));
+}
+
+}  // namespace
+}  // namespace comms

@@ -1,0 +1,104 @@
+// A terminal for tests: a TCP client on the loopback interface whose reads
+// are bounded in time.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace comms::testing {
+
+class Terminal {
+ public:
+  // Connects to 127.0.0.1:`port`; Connected() tells whether it worked. A
+  // `receiveBuffer` above zero fixes the socket's receive buffer (bytes), so
+  // that a terminal that does not read soon holds back the server's output.
+  explicit Terminal(std::uint16_t port, int receiveBuffer = 0)
+      : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    if (fd >= 0 && receiveBuffer > 0) {
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Close();
+  }
+  ~Terminal() { Close(); }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+
+  bool Connected() const { return fd >= 0; }
+
+  // Sends every byte of `bytes`; false when the connection failed.
+  bool Send(std::string_view bytes) {
+    while (!bytes.empty()) {
+      const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+  }
+
+  // Reads until what has arrived (and not been taken) holds `want`; false
+  // when `within` passes or the server closes first.
+  bool ReadUntil(std::string_view want, std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (got.find(want) == std::string::npos) {
+      if (!readSome(end)) return false;
+    }
+    return true;
+  }
+
+  // Reads until the server closes the connection; false when `within`
+  // passes first.
+  bool ReadToEnd(std::chrono::milliseconds within) {
+    const auto end = std::chrono::steady_clock::now() + within;
+    while (!eof) {
+      if (!readSome(end) && !eof) return false;
+    }
+    return true;
+  }
+
+  // Everything that has arrived and not been taken; clears it.
+  std::string Take() { return std::exchange(got, {}); }
+  const std::string& Received() const { return got; }
+
+  void Close() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+
+ private:
+  // One read of what has arrived; false on time-out, end of input or error.
+  bool readSome(std::chrono::steady_clock::time_point end) {
+    if (fd < 0 || eof) return false;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[4096];
+    const auto n = ::recv(fd, buf, sizeof buf, 0);
+    if (n <= 0) {
+      eof = true;
+      return false;
+    }
+    got.append(buf, static_cast<std::size_t>(n));
+    return true;
+  }
+
+  int fd;
+  bool eof = false;
+  std::string got;
+};
+
+}  // namespace comms::testing
