@@ -8,10 +8,12 @@ namespace stats {
 namespace {
 
 std::atomic<std::int64_t> live{0};
+std::atomic<std::uint64_t> total{0};
 
 void* allocate(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) {
     live.fetch_add(1, std::memory_order_relaxed);
+    total.fetch_add(1, std::memory_order_relaxed);
     return p;
   }
   throw std::bad_alloc();
@@ -22,6 +24,7 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
   std::size_t size = (n + align - 1) / align * align;
   if (void* p = std::aligned_alloc(align, size ? size : align)) {
     live.fetch_add(1, std::memory_order_relaxed);
+    total.fetch_add(1, std::memory_order_relaxed);
     return p;
   }
   throw std::bad_alloc();
@@ -39,6 +42,8 @@ std::uint64_t LiveAllocations() {
   auto n = live.load(std::memory_order_relaxed);
   return n > 0 ? static_cast<std::uint64_t>(n) : 0;
 }
+
+std::uint64_t TotalAllocations() { return total.load(std::memory_order_relaxed); }
 
 }  // namespace stats
 

@@ -8,5 +8,7 @@ namespace stats {
 
 // Allocations made through operator new and not yet deleted.
 std::uint64_t LiveAllocations();
+// Allocations made through operator new since the process started.
+std::uint64_t TotalAllocations();
 
 }  // namespace stats
