@@ -12,8 +12,8 @@ namespace {
 
 using testing::prompt;
 using testing::World;
-
-const std::string red = "\033[31m", yellow = "\033[33m";
+using testing::red;
+using testing::yellow;
 
 std::string repeat(std::string_view word, int n) {
   std::string out;

@@ -19,9 +19,8 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using testing::prompt;
 using testing::World;
-
-const std::string green = "\033[32m", yellow = "\033[33m", reset = "\033[0m";
-std::string heard(const std::string& line) { return reset + "\n" + yellow + line + "\n" + std::string(prompt); }
+using testing::green;
+using testing::yellow;
 
 class OpenTest : public attr::EventTest {
  protected:
@@ -70,8 +69,8 @@ TEST_F(OpenTest, OpeningTellsTheActorThisSideAndTheFarSideOnceEach) {
   Parse(ann.thing, "OPEN door");
   for (auto* p : {&ann, &bob, &cat}) EXPECT_EQ(p->out->Writes(), 1);
   EXPECT_EQ(ann.out->Take(), green + "You open a door.\n" + std::string(prompt));
-  EXPECT_EQ(bob.out->Take(), heard("Ann opens a door."));
-  EXPECT_EQ(cat.out->Take(), heard("A door opens."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("Ann opens a door."));
+  EXPECT_EQ(cat.out->Take(), testing::Heard("A door opens."));
   EXPECT_TRUE(farSide()->Opened());
   EXPECT_THAT(Queued(log), ElementsAre(Quoted("CLOSE " + door->UID())));
 
@@ -84,9 +83,9 @@ TEST_F(OpenTest, TheDoorClosingItselfTellsBothSides) {
   testing::Type(ann, "OPEN DOOR");
   takeAll();
   EXPECT_EQ(Script(door, "CLOSE " + door->UID()), "CLOSE");
-  EXPECT_EQ(ann.out->Take(), heard("A door closes."));
-  EXPECT_EQ(bob.out->Take(), heard("A door closes."));
-  EXPECT_EQ(cat.out->Take(), heard("A door closes."));
+  EXPECT_EQ(ann.out->Take(), testing::Heard("A door closes."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("A door closes."));
+  EXPECT_EQ(cat.out->Take(), testing::Heard("A door closes."));
   EXPECT_TRUE(farSide()->Closed());
 }
 
@@ -101,8 +100,8 @@ TEST_F(OpenTest, TheDoorsOwnEventClosesIt) {
   }
   event::SetScript(nullptr);
   ASSERT_TRUE(farSide()->Closed());
-  EXPECT_EQ(bob.out->Take(), heard("A door closes."));
-  EXPECT_EQ(cat.out->Take(), heard("A door closes."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("A door closes."));
+  EXPECT_EQ(cat.out->Take(), testing::Heard("A door closes."));
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ namespace {
 
 using testing::prompt;
 using testing::World;
-
-const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
-std::string says(const std::string& colour, const std::string& line) { return colour + line + "\n" + std::string(prompt); }
+using testing::green;
+using testing::red;
+using testing::reset;
+using testing::yellow;
 
 constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
 
@@ -45,13 +46,13 @@ TEST_F(OperatorTest, OnlyOperatorsAndOnlyWhenAllowed) {
       "#DEBUG command is not available. Server not running with configuration option Debug.AllowDebug=true";
   const std::string dumpOff =
       "#DUMP command is not available. Server not running with configuration option Debug.AllowDump=true";
-  EXPECT_EQ(testing::Type(bob, "#DEBUG"), says(red, "#DEBUG command is only available to operators."));
-  EXPECT_EQ(testing::Type(bob, "#DUMP ANN"), says(red, "#DUMP command is only available to operators."));
-  EXPECT_EQ(testing::Type(bob, "#DEBUG PANIC"), says(red, "#DEBUG command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DEBUG"), testing::Says(red, "#DEBUG command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DUMP ANN"), testing::Says(red, "#DUMP command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DEBUG PANIC"), testing::Says(red, "#DEBUG command is only available to operators."));
   config::Debug.AllowDebug = config::Debug.AllowDump = false;
   for (const auto* p : {&ann, &bob}) {
-    EXPECT_EQ(testing::Type(*p, "#DEBUG CPUPROF START"), says(red, debugOff));
-    EXPECT_EQ(testing::Type(*p, "#DUMP HALL"), says(red, dumpOff));
+    EXPECT_EQ(testing::Type(*p, "#DEBUG CPUPROF START"), testing::Says(red, debugOff));
+    EXPECT_EQ(testing::Type(*p, "#DUMP HALL"), testing::Says(red, dumpOff));
   }
 }
 
@@ -60,10 +61,10 @@ TEST_F(OperatorTest, DebugAnswersEachSubCommand) {
     std::string_view line;
     std::string want;
   } cases[] = {
-      {"#DEBUG MEMPROF STOP", says(red, "Memory profile not running.")},
-      {"#DEBUG memprof sideways", says(red, "Memory profile, invalid action: SIDEWAYS")},
-      {"#DEBUG BLOCKPROF", says(yellow, "Block profile is stopped.")},
-      {"#DEBUG xyzzy", says(red, "Unknown debug sub-command: XYZZY")},
+      {"#DEBUG MEMPROF STOP", testing::Says(red, "Memory profile not running.")},
+      {"#DEBUG memprof sideways", testing::Says(red, "Memory profile, invalid action: SIDEWAYS")},
+      {"#DEBUG BLOCKPROF", testing::Says(yellow, "Block profile is stopped.")},
+      {"#DEBUG xyzzy", testing::Says(red, "Unknown debug sub-command: XYZZY")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line);
@@ -73,16 +74,16 @@ TEST_F(OperatorTest, DebugAnswersEachSubCommand) {
 
 TEST_F(OperatorTest, StartingTheCpuProfileTwice) {
 #ifdef LODESTAR_HAVE_PROFILER
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(yellow, "CPU profile started."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(red, "CPU profile already running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), says(green, "CPU profile is running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF STOP"), says(yellow, "CPU profile stopped."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(yellow, "CPU profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(red, "CPU profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), testing::Says(green, "CPU profile is running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF STOP"), testing::Says(yellow, "CPU profile stopped."));
 #else
   // Sanitizer builds have no profiler: the start fails and says so each time.
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), says(yellow, "CPU profile not started, see log for details."));
+    EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(yellow, "CPU profile not started, see log for details."));
   }
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), says(yellow, "CPU profile is stopped."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), testing::Says(yellow, "CPU profile is stopped."));
 #endif
 }
 
@@ -91,10 +92,10 @@ TEST_F(OperatorTest, BlockProfileWritesItsFileInTheWorkingDirectory) {
   char dir[] = "/tmp/cmd-blockprof-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::filesystem::current_path(dir);
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), says(yellow, "Block profile started."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF"), says(green, "Block profile is running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), says(red, "Block profile already running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF STOP"), says(yellow, "Block profile stopped."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), testing::Says(yellow, "Block profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF"), testing::Says(green, "Block profile is running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), testing::Says(red, "Block profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF STOP"), testing::Says(yellow, "Block profile stopped."));
   std::ifstream in("blockprof");
   std::stringstream written;
   written << in.rdbuf();
@@ -131,15 +132,15 @@ TEST_F(OperatorTest, DumpByAliasAndByIdentity) {
   EXPECT_EQ(testing::Type(ann, "#DUMP hall"), reset + joinedDump(hall) + "\n" + std::string(prompt));
   EXPECT_EQ(testing::Type(ann, "#DUMP"), reset + "What do you want to dump?\n" + std::string(prompt));
   EXPECT_EQ(testing::Type(ann, "#DUMP ghost"), reset + "There is nothing with alias 'GHOST' to dump.\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP 0xzz"), says(red, "Cannot dump 0xzz: not a hexadecimal identity"));
-  EXPECT_EQ(testing::Type(ann, "#DUMP 0x"), says(red, "Cannot dump 0x: not a hexadecimal identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0xzz"), testing::Says(red, "Cannot dump 0xzz: not a hexadecimal identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0x"), testing::Says(red, "Cannot dump 0x: not a hexadecimal identity"));
 }
 
 TEST_F(OperatorTest, DumpOfAFreedThingCannotDump) {
   auto ghost = World::Item("a ghost", {"GHOST"});
   const auto id = identity(ghost);
   ghost.reset();
-  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), says(red, "Cannot dump " + id + ": no live Thing has that identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), testing::Says(red, "Cannot dump " + id + ": no live Thing has that identity"));
 }
 
 TEST_F(OperatorTest, APanicReleasesEveryLockAndReachesTheCaller) {

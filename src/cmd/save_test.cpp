@@ -24,8 +24,11 @@ using ::testing::ElementsAre;
 using ::testing::Not;
 using testing::prompt;
 using testing::World;
+using testing::green;
+using testing::red;
+using testing::reset;
+using testing::yellow;
 
-const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
 constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
 
 class SaveTest : public attr::EventTest {

@@ -21,11 +21,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::World;
-
-const std::string yellow = "\033[33m", reset = "\033[0m";
-std::string heard(const std::string& line) {
-  return reset + "\n" + yellow + line + "\n" + std::string(testing::prompt);
-}
+using testing::reset;
 
 class ScriptedTest : public attr::EventTest {
  protected:
@@ -64,11 +60,11 @@ TEST_F(ScriptedTest, ResetBringsAThingBackAndTellsWhenItShould) {
     std::int64_t crowdSize;    // more players than this make a crowd
     std::string want;          // what Ann sees
   } cases[] = {
-      {"location origin", false, nullptr, 10, heard("You notice a coin that you didn't see before.")},
-      {"location origin with text", false, "A coin rolls in.", 10, heard("A coin rolls in.")},
+      {"location origin", false, nullptr, 10, testing::Heard("You notice a coin that you didn't see before.")},
+      {"location origin with text", false, "A coin rolls in.", 10, testing::Heard("A coin rolls in.")},
       {"container origin", true, nullptr, 10, ""},
       {"container origin with text", true, "Something clinks in the box.", 10,
-       heard("Something clinks in the box.")},
+       testing::Heard("Something clinks in the box.")},
       {"empty text", false, "", 10, ""},
       {"crowded location", false, "A coin rolls in.", 0, ""},
   };
@@ -100,8 +96,8 @@ TEST_F(ScriptedTest, CleanupJunksSilentlyWhereNoOneIsAndWithANoticeWhereSomeoneI
     std::string want;  // what Ann, in the hall, sees
   } cases[] = {
       {"no players", yard, nullptr, ""},
-      {"with players", hall, nullptr, heard("You are sure you noticed a lamp here, but you can't see it now.")},
-      {"with its own text", hall, "The lamp fades.", heard("The lamp fades.")},
+      {"with players", hall, nullptr, testing::Heard("You are sure you noticed a lamp here, but you can't see it now.")},
+      {"with its own text", hall, "The lamp fades.", testing::Heard("The lamp fades.")},
       {"with an empty text", hall, "", ""},
       {"inside a container", box, nullptr, ""},
   };

@@ -21,10 +21,10 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using testing::prompt;
 using testing::World;
-
-const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
-std::string says(const std::string& colour, const std::string& line) { return colour + line + "\n" + std::string(prompt); }
-std::string heard(const std::string& line) { return reset + "\n" + yellow + line + "\n" + std::string(prompt); }
+using testing::green;
+using testing::red;
+using testing::reset;
+using testing::yellow;
 
 class TakingTest : public attr::EventTest {
  protected:
@@ -59,8 +59,8 @@ TEST_F(TakingTest, GetOfASpawningObjectHandsOutACopy) {
   auto lamp = World::Item("a lamp", {"LAMP"}, {attr::NewReset(1min, 0s, true)});
   Origin(lamp, hall);
   logging::Capture log;
-  EXPECT_EQ(testing::Type(ann, "GET lamp"), says(green, "You get a lamp."));
-  EXPECT_EQ(bob.out->Take(), heard("You see Ann get a lamp."));
+  EXPECT_EQ(testing::Type(ann, "GET lamp"), testing::Says(green, "You get a lamp."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann get a lamp."));
 
   auto carried = contents(ann.thing);
   ASSERT_EQ(carried.size(), 1u);
@@ -73,7 +73,7 @@ TEST_F(TakingTest, GetOfASpawningObjectHandsOutACopy) {
   EXPECT_THAT(Queued(log), ElementsAre(Quoted("$RESET")));
 
   // Junking the copy frees it for good: nothing comes back.
-  EXPECT_EQ(testing::Type(ann, "JUNK lamp"), says(green, "You junk a lamp."));
+  EXPECT_EQ(testing::Type(ann, "JUNK lamp"), testing::Says(green, "You junk a lamp."));
   EXPECT_THAT(contents(ann.thing), IsEmpty());
   EXPECT_THAT(disabled(hall), ElementsAre(lamp));
   EXPECT_THAT(copy->Attrs(), IsEmpty());
@@ -97,8 +97,8 @@ TEST_F(TakingTest, JunkOfAWorldObjectSendsItToItsOriginInAnotherLocation) {
     cat.out->Take();
 
     logging::Capture log;
-    EXPECT_EQ(testing::Type(ann, "JUNK LAMP"), says(green, "You junk a lamp."));
-    EXPECT_EQ(bob.out->Take(), heard("You see Ann junk a lamp."));
+    EXPECT_EQ(testing::Type(ann, "JUNK LAMP"), testing::Says(green, "You junk a lamp."));
+    EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann junk a lamp."));
     EXPECT_EQ(cat.out->Take(), "");  // it comes back unseen
     EXPECT_THAT(contents(ann.thing), IsEmpty());
     EXPECT_THAT(disabled(yard), Contains(lamp));
@@ -116,7 +116,7 @@ TEST_F(TakingTest, JunkRefusesAContainerHoldingSomethingThatVetoesIt) {
   World::Place(bag, ann.thing);
   World::Place(coin, bag);
   World::Place(ring, bag);
-  EXPECT_EQ(testing::Type(ann, "JUNK BAG"), says(red, "A bag seems to contain something that cannot be junked."));
+  EXPECT_EQ(testing::Type(ann, "JUNK BAG"), testing::Says(red, "A bag seems to contain something that cannot be junked."));
   EXPECT_EQ(bob.out->Take(), "");
   EXPECT_THAT(contents(ann.thing), ElementsAre(bag));
   EXPECT_THAT(contents(bag), ElementsAre(coin, ring));
@@ -125,8 +125,8 @@ TEST_F(TakingTest, JunkRefusesAContainerHoldingSomethingThatVetoesIt) {
 TEST_F(TakingTest, PutOfAContainerIntoItselfIsAParadox) {
   World::Place(World::Item("a bag", {"BAG"}, {attr::NewInventory()}), ann.thing);
   EXPECT_EQ(testing::Type(ann, "PUT bag in bag"),
-            says(yellow, "It might be interesting putting a bag inside itself, but probably paradoxical as well."));
-  EXPECT_EQ(bob.out->Take(), heard("Ann seems to be trying to turn a bag into a paradox."));
+            testing::Says(yellow, "It might be interesting putting a bag inside itself, but probably paradoxical as well."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("Ann seems to be trying to turn a bag into a paradox."));
 }
 
 TEST_F(TakingTest, PutStartsTheCleanupOnlyWhenNoPlayerCarriesTheContainer) {
@@ -138,20 +138,20 @@ TEST_F(TakingTest, PutStartsTheCleanupOnlyWhenNoPlayerCarriesTheContainer) {
   World::Place(coin, ann.thing);
   {
     logging::Capture log;
-    EXPECT_EQ(testing::Type(ann, "PUT COIN POUCH"), says(green, "You put a coin into a pouch."));
-    EXPECT_EQ(bob.out->Take(), heard("You see Ann put something into a pouch."));
+    EXPECT_EQ(testing::Type(ann, "PUT COIN POUCH"), testing::Says(green, "You put a coin into a pouch."));
+    EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann put something into a pouch."));
     EXPECT_THAT(Queued(log), IsEmpty());
   }
-  EXPECT_EQ(testing::Type(ann, "TAKE COIN POUCH"), says(green, "You take a coin from a pouch."));
-  EXPECT_EQ(bob.out->Take(), heard("You see Ann take something from a pouch."));
+  EXPECT_EQ(testing::Type(ann, "TAKE COIN POUCH"), testing::Says(green, "You take a coin from a pouch."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann take something from a pouch."));
   logging::Capture log;
-  EXPECT_EQ(testing::Type(ann, "PUT COIN CHEST"), says(green, "You put a coin into a chest."));
+  EXPECT_EQ(testing::Type(ann, "PUT COIN CHEST"), testing::Says(green, "You put a coin into a chest."));
   EXPECT_THAT(Queued(log), ElementsAre(Quoted("$CLEANUP " + coin->UID())));
   EXPECT_THAT(contents(chest), ElementsAre(coin));
 }
 
 TEST_F(TakingTest, TakeWithOneWordAsksOutOfWhat) {
-  EXPECT_EQ(testing::Type(ann, "TAKE coin"), says(red, "What did you want to take 'COIN' out of?"));
+  EXPECT_EQ(testing::Type(ann, "TAKE coin"), testing::Says(red, "What did you want to take 'COIN' out of?"));
   EXPECT_EQ(bob.out->Take(), "");
 }
 

@@ -49,6 +49,17 @@ class Recorder : public has::Writer {
 // The prompt a player in the game gets after every delivery.
 inline constexpr std::string_view prompt = "\033[35m>";
 
+inline const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
+
+// What the actor receives for one message in `colour`.
+inline std::string Says(std::string_view colour, std::string_view line) {
+  return std::string(colour).append(line).append("\n").append(prompt);
+}
+// What an observer receives for one info message.
+inline std::string Heard(std::string_view line) {
+  return reset + "\n" + yellow + std::string(line) + "\n" + std::string(prompt);
+}
+
 struct Player {
   std::shared_ptr<attr::Thing> thing;
   std::shared_ptr<Recorder> out;
