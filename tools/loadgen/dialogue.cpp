@@ -30,11 +30,16 @@ Identity MakeIdentity(std::string_view prefix, int n) {
 Answer Respond(Dialogue& d, const Identity& who, std::string_view delivery) {
   auto send = [](std::string line) { return Answer{Step::Send, std::move(line)}; };
   if (d.entering && has(delivery, cyan)) return {Step::InGame, {}};
-  if (has(delivery, "Acount is already logged in")) return {Step::Fail, "account already logged in"};
+  if (has(delivery, "Acount is already logged in")) {
+    if (++d.busy > maxBusy) return {Step::Fail, "account already logged in"};
+    --d.rounds;  // the account question that follows is no new round
+    d.tryLogin = true;
+  }
   if (has(delivery, "The account ID you used is not available.")) d.tryLogin = true;
   if (has(delivery, "Acount ID or password is incorrect.")) d.tryLogin = false;
   if (has(delivery, "Enter your account ID or just press enter to create a new account")) {
     if (++d.rounds > 3) return {Step::Fail, "dialogue went round: " + std::string(delivery)};
+    if (d.busy > 0 && d.tryLogin) return {Step::Later, who.account};
     return send(d.tryLogin ? who.account : "");
   }
   if (has(delivery, "Enter the password for your account ID")) return send(who.password);

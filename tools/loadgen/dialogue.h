@@ -25,14 +25,18 @@ Identity MakeIdentity(std::string_view prefix, int n);
 struct Dialogue {
   bool tryLogin = false;  // answer the account question with the ID, not with enter
   int rounds = 0;         // account questions seen; more than 3 means it is going round
+  int busy = 0;           // refusals because the account is still logged in
   bool entering = false;  // "1" was sent in the main menu
 };
 
-enum class Step { Wait, Send, InGame, Fail };
+// Later: send the line after a pause (the account is still logged in on a
+// connection of an earlier run that the server has not closed yet).
+enum class Step { Wait, Send, Later, InGame, Fail };
 struct Answer {
   Step step = Step::Wait;
-  std::string line;  // Send: the line to send, without its line feed; Fail: why
+  std::string line;  // Send, Later: the line to send, without its line feed; Fail: why
 };
+inline constexpr int maxBusy = 50;
 
 // The answer to one `delivery` (the text before a prompt). A delivery may
 // hold a message and the next question: a refused account creation arrives
@@ -49,7 +53,7 @@ inline constexpr std::array<std::string_view, 4> kindNames = {"look", "move", "s
 bool IsReply(Kind kind, std::string_view delivery);
 
 // What a reply changed for the client.
-bool Moved(std::string_view reply);     // a move showed the new location
-bool Holding(std::string_view reply);   // after GET or DROP: the item is carried
+bool Moved(std::string_view reply);    // a move showed the new location
+bool Holding(std::string_view reply);  // after GET or DROP: the item is carried
 
 }  // namespace loadgen

@@ -21,6 +21,8 @@ class DialogueTest : public testing::Test {
         return a.line;
       case Step::Wait:
         return "<wait>";
+      case Step::Later:
+        return "<later>";
       case Step::InGame:
         return "<game>";
       case Step::Fail:
@@ -59,9 +61,10 @@ TEST_F(DialogueTest, CreatesAnAccountAndEntersTheGame) {
   EXPECT_EQ(answer("Would you like Botbb to be male or female?"), "m");
   EXPECT_EQ(answer("\033[32mYou have been saved.\n"), "<wait>");
   // The greeting's colours before the menu are not the game yet.
-  EXPECT_EQ(answer("\033[32m\nWelcome Botbb!\033[0m\n\n  Main Menu\n  ---------\n\n  1. Enter game\n"
-                   "  0. Quit\n\nSelect an option:"),
-            "1");
+  EXPECT_EQ(
+      answer("\033[32m\nWelcome Botbb!\033[0m\n\n  Main Menu\n  ---------\n\n  1. Enter game\n"
+             "  0. Quit\n\nSelect an option:"),
+      "1");
   EXPECT_EQ(answer("\033[33mYou see Botba appear.\n"), "<wait>");
   EXPECT_EQ(answer("\033[36mThe Square\033[0m\nA square.\n\n\033[36mThe only exit is north.\n"),
             "<game>");
@@ -80,15 +83,26 @@ TEST_F(DialogueTest, LogsInWhenTheAccountExists) {
 TEST_F(DialogueTest, CreatesWhenLoginFails) {
   d.tryLogin = true;
   EXPECT_EQ(answer(accountQuestion), who.account);
-  EXPECT_EQ(answer("\033[31mAcount ID or password is incorrect.\n\033[0m" +
-                   std::string(accountQuestion)),
-            "");
+  EXPECT_EQ(
+      answer("\033[31mAcount ID or password is incorrect.\n\033[0m" + std::string(accountQuestion)),
+      "");
 }
 
 TEST_F(DialogueTest, GivesUpWhenGoingRound) {
   for (int i = 0; i < 3; ++i) EXPECT_NE(answer(accountQuestion), "<fail>");
   EXPECT_EQ(answer(accountQuestion), "<fail>");
-  EXPECT_EQ(answer("\033[31mAcount is already logged in. If your connection ..."), "<fail>");
+}
+
+TEST_F(DialogueTest, WaitsForAnAccountStillLoggedIn) {
+  const std::string busy = "\033[31mAcount is already logged in. If your connection ...\n\033[0m" +
+                           std::string(accountQuestion);
+  answer(accountQuestion);
+  for (int i = 0; i < maxBusy; ++i) {
+    const Answer a = Respond(d, who, busy);
+    ASSERT_EQ(a.step, Step::Later);
+    EXPECT_EQ(a.line, who.account);
+  }
+  EXPECT_EQ(answer(busy), "<fail>");
 }
 
 TEST(ReplyTest, TellsOwnRepliesFromOthersMessages) {

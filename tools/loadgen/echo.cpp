@@ -1,16 +1,16 @@
 #include "echo.h"
 
-#include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <string_view>
-#include <unordered_map>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <unordered_map>
 
 #include "dialogue.h"
 
@@ -108,7 +108,8 @@ void EchoServer::serve(int listener) {
     for (int i = 0; i < n; ++i) {
       const int fd = events[i].data.fd;
       if (fd == listener) {
-        for (int c; (c = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+        for (int c;
+             (c = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
           epoll_event ev{};
           ev.events = EPOLLIN;
           ev.data.fd = c;

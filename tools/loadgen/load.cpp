@@ -1,5 +1,12 @@
 #include "load.h"
 
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -8,11 +15,6 @@
 #include <mutex>
 #include <numeric>
 #include <thread>
-
-#include <fcntl.h>
-#include <sys/epoll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace loadgen {
 namespace {
@@ -25,6 +27,7 @@ enum class Phase { Setup, Measure, Closing, Done };
 
 constexpr std::size_t maxErrors = 10;
 constexpr auto sweepEvery = std::chrono::milliseconds(50);
+constexpr auto busyPause = std::chrono::milliseconds(200);
 
 // State shared by the controlling thread and the workers.
 struct Shared {
@@ -59,6 +62,8 @@ struct Conn {
   bool away = false;     // moved to the neighbour; the next move goes back
   bool holding = false;  // carries the item; the next get/drop drops it
   std::uint64_t rng = 0;
+  std::string later;  // a dialogue line to send at laterAt
+  Clock::time_point laterAt;
 };
 
 class Worker {
@@ -121,6 +126,10 @@ class Worker {
         failSetup(c, std::string("socket: ") + std::strerror(errno));
         continue;
       }
+      // A terminal sends each line at once; what the server does with its
+      // own small writes is its business and shows in the figures.
+      const int on = 1;
+      ::setsockopt(c.fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
       const int r = ::connect(c.fd, reinterpret_cast<const sockaddr*>(&options.address),
                               options.addressLength);
       if (r != 0 && errno != EINPROGRESS) {
@@ -185,6 +194,10 @@ class Worker {
     while (c.fd >= 0) {
       const ssize_t r = ::recv(c.fd, buf, sizeof buf, 0);
       if (r > 0) {
+        if (options.quickAck) {
+          const int on = 1;
+          ::setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
+        }
         c.in.append(buf, static_cast<std::size_t>(r));
         deliveries(c);
         if (static_cast<std::size_t>(r) < sizeof buf) return;
@@ -225,6 +238,10 @@ class Worker {
         return;
       case Step::Send:
         sendLine(c, a.line);
+        return;
+      case Step::Later:
+        c.later = std::move(a.line);
+        c.laterAt = Clock::now() + busyPause;
         return;
       case Step::InGame:
         enterGame(c);
@@ -285,12 +302,18 @@ class Worker {
     sendLine(c, line);
   }
 
-  // Counts commands whose reply is overdue, and sends the next one.
+  // Sends the dialogue lines whose pause is over; counts commands whose
+  // reply is overdue, and sends the next one.
   void sweep(Clock::time_point now) {
     const auto limit = std::chrono::duration<double>(options.timeout);
-    if (shared.phase.load(std::memory_order_acquire) != Phase::Measure) return;
+    const bool measuring = shared.phase.load(std::memory_order_acquire) == Phase::Measure;
     for (auto& c : conns) {
-      if (c.fd < 0 || !c.pending || now - c.sentAt < limit) continue;
+      if (c.fd < 0) continue;
+      if (!c.later.empty() && now >= c.laterAt) {
+        sendLine(c, c.later);
+        c.later.clear();
+      }
+      if (!measuring || !c.pending || now - c.sentAt < limit) continue;
       c.pending = false;
       shared.timeouts.fetch_add(1);
       next(c);
@@ -361,13 +384,14 @@ Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   Outcome out;
   out.setupSeconds = secondsSince(setupStart);
+  const bool anyone = shared.inGame.load() > 0;
   // Let the arrivals' messages to those already in the game drain first.
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (anyone) std::this_thread::sleep_for(std::chrono::seconds(1));
 
   atStart();
   const auto windowStart = Clock::now();
   shared.phase.store(Phase::Measure, std::memory_order_release);
-  std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+  if (anyone) std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
   shared.phase.store(Phase::Closing, std::memory_order_release);
   out.windowSeconds = secondsSince(windowStart);
   atEnd();

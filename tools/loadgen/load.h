@@ -3,13 +3,13 @@
 // closed command loop or idling.
 #pragma once
 
+#include <netinet/in.h>
+
 #include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
-
-#include <netinet/in.h>
 
 #include "dialogue.h"
 
@@ -19,16 +19,17 @@ struct LoadOptions {
   sockaddr_storage address{};  // a loopback address, checked by the caller
   socklen_t addressLength = 0;
   int clients = 100;
-  double seconds = 10;              // measured window (idle: how long to stay)
+  double seconds = 10;                   // measured window (idle: how long to stay)
   std::array<int, 4> mix{100, 0, 0, 0};  // weights by Kind
   std::string prefix = "lg";
-  bool login = false;               // answer the account question with the ID first
-  bool echo = false;                // the echo server: no dialogue, every delivery is a reply
-  bool idle = false;                // send no commands once in the game
+  bool login = false;     // answer the account question with the ID first
+  bool echo = false;      // the echo server: no dialogue, every delivery is a reply
+  bool idle = false;      // send no commands once in the game
+  bool quickAck = false;  // acknowledge every read at once (no delayed ACK)
   int threads = 4;
-  double timeout = 10;              // seconds a command may wait for its reply
-  double setupTimeout = 300;        // seconds for every client to reach the game
-  int ramp = 256;                   // clients in the dialogue at once
+  double timeout = 10;                         // seconds a command may wait for its reply
+  double setupTimeout = 300;                   // seconds for every client to reach the game
+  int ramp = 256;                              // clients in the dialogue at once
   std::array<std::string, 2> moves{"n", "s"};  // a direction and the way back
   std::string item = "stone";
 };

@@ -1,15 +1,16 @@
 // loadgen: whole-server load for Lodestar over loopback TCP. Modes: run (a
 // closed command loop), idle (players that only stay), echo (the baseline
 // server) and bench (run against the server and the echo server in turn).
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <numeric>
 #include <thread>
-
-#include <CLI/CLI.hpp>
-#include <fmt/format.h>
 
 #include "echo.h"
 #include "load.h"
@@ -97,12 +98,18 @@ struct Summary {
   double p99 = 0;
 };
 
-Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
-               const std::optional<ProcFigures>& before, const std::optional<ProcFigures>& after) {
+// The CPU seconds of a process between two samples; the one of this process
+// shows when the clients themselves are the limit.
+struct Usage {
+  std::optional<ProcFigures> server[2], self[2];
+};
+
+Summary report(const std::string& title, const LoadOptions& o, const Outcome& r, const Usage& u) {
   std::vector<std::int64_t> all;
   for (const auto& k : r.kinds) all.insert(all.end(), k.latencies.begin(), k.latencies.end());
   std::sort(all.begin(), all.end());
-  Summary s{static_cast<double>(all.size()) / r.windowSeconds, percentile(all, 0.99)};
+  const double window = std::max(r.windowSeconds, 1e-3);
+  Summary s{static_cast<double>(all.size()) / window, percentile(all, 0.99)};
   fmt::print("== {}: {} clients, {} in the game after {:.1f} s of setup\n", title, o.clients,
              r.inGame, r.setupSeconds);
   fmt::print("window {:.2f} s: {} commands, {:.0f} commands/s\n", r.windowSeconds, all.size(),
@@ -113,29 +120,38 @@ Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
     const auto& l = r.kinds[k].latencies;
     if (o.mix[k] == 0) continue;
     fmt::print("  {:8} {:9} commands {:9.0f}/s  p50 {:.3f}  p99 {:.3f}  max {:.3f}\n", kindNames[k],
-               l.size(), static_cast<double>(l.size()) / r.windowSeconds, percentile(l, 0.5),
+               l.size(), static_cast<double>(l.size()) / window, percentile(l, 0.5),
                percentile(l, 0.99), l.empty() ? 0.0 : l.back() / 1e6);
   }
   fmt::print("errors: disconnects {}, timeouts {}, setup failures {}\n", r.disconnects, r.timeouts,
              r.setupFailures);
   for (const auto& e : r.errors) fmt::print("  error: {}\n", e);
+  if (u.self[0] && u.self[1])
+    fmt::print("loadgen process: CPU {:.2f} s in the window ({:.2f} cores, {} client threads)\n",
+               u.self[1]->cpuSeconds - u.self[0]->cpuSeconds,
+               (u.self[1]->cpuSeconds - u.self[0]->cpuSeconds) / window, o.threads);
+  const auto& before = u.server[0];
+  const auto& after = u.server[1];
   if (before && after) {
     const double cpu = after->cpuSeconds - before->cpuSeconds;
-    fmt::print("server: CPU {:.2f} s in the window ({:.2f} cores, {:.1f} us per command), "
-               "peak RSS (VmHWM) {} KiB\n",
-               cpu, cpu / r.windowSeconds, all.empty() ? 0.0 : cpu * 1e6 / all.size(),
-               after->hwmKiB);
+    fmt::print(
+        "server: CPU {:.2f} s in the window ({:.2f} cores, {:.1f} us per command), "
+        "peak RSS (VmHWM) {} KiB\n",
+        cpu, cpu / window, all.empty() ? 0.0 : cpu * 1e6 / all.size(), after->hwmKiB);
   }
   return s;
 }
 
 Summary runOnce(const std::string& title, const LoadOptions& o, int pid) {
-  std::optional<ProcFigures> before, after;
+  Usage u;
+  auto sample = [&](int i) {
+    u.self[i] = ReadProc(::getpid());
+    if (pid) u.server[i] = ReadProc(pid);
+  };
   auto r = Run(
-      o, [&] { before = pid ? ReadProc(pid) : std::nullopt; },
-      [&] { after = pid ? ReadProc(pid) : std::nullopt; });
-  if (pid && !after) std::fprintf(stderr, "loadgen: cannot read /proc/%d\n", pid);
-  return report(title, o, r, before, after);
+      o, [&] { sample(0); }, [&] { sample(1); });
+  if (pid && !u.server[1]) std::fprintf(stderr, "loadgen: cannot read /proc/%d\n", pid);
+  return report(title, o, r, u);
 }
 
 void idle(const Cli& cli) {
@@ -153,9 +169,10 @@ void idle(const Cli& cli) {
     return;
   }
   const int n = std::max(1, r.inGame);
-  fmt::print("server RSS: {} KiB before, {} KiB with all in the game, {} KiB at the end; "
-             "peak (VmHWM) {} KiB\n",
-             start->rssKiB, inGame->rssKiB, end->rssKiB, end->hwmKiB);
+  fmt::print(
+      "server RSS: {} KiB before, {} KiB with all in the game, {} KiB at the end; "
+      "peak (VmHWM) {} KiB\n",
+      start->rssKiB, inGame->rssKiB, end->rssKiB, end->hwmKiB);
   fmt::print("RSS per connection: {:.1f} KiB (in the game minus before, over {} players)\n",
              static_cast<double>(inGame->rssKiB - start->rssKiB) / n, n);
   fmt::print("server CPU for setup: {:.2f} s\n", inGame->cpuSeconds - start->cpuSeconds);
@@ -173,10 +190,11 @@ int bench(Cli& cli) {
   baseline.port = echo->Port();
   if (!prepare(baseline, true)) return 1;
   const auto base = runOnce("echo baseline", baseline.load, 0);
-  fmt::print("== ratio: throughput {:.3f} of echo ({:.0f} vs {:.0f} commands/s); "
-             "p99 {:.2f}x echo ({:.3f} vs {:.3f} ms)\n",
-             base.perSecond > 0 ? server.perSecond / base.perSecond : 0.0, server.perSecond,
-             base.perSecond, base.p99 > 0 ? server.p99 / base.p99 : 0.0, server.p99, base.p99);
+  fmt::print(
+      "== ratio: throughput {:.3f} of echo ({:.0f} vs {:.0f} commands/s); "
+      "p99 {:.2f}x echo ({:.3f} vs {:.3f} ms)\n",
+      base.perSecond > 0 ? server.perSecond / base.perSecond : 0.0, server.perSecond,
+      base.perSecond, base.p99 > 0 ? server.p99 / base.p99 : 0.0, server.p99, base.p99);
   return 0;
 }
 
@@ -212,6 +230,9 @@ void addLoop(CLI::App* app, Cli& cli) {
       ->capture_default_str();
   app->add_option("--moves", cli.moves, "a direction and its way back")->capture_default_str();
   app->add_option("--item", cli.load.item, "what getdrop gets and drops")->capture_default_str();
+  app->add_flag("--quickack", cli.load.quickAck,
+                "acknowledge each read at once (TCP_QUICKACK): hides stalls of the server's "
+                "small writes behind delayed ACKs");
 }
 
 }  // namespace
@@ -230,8 +251,9 @@ int main(int argc, char** argv) {
   addLoop(run, cli);
   run->add_flag("--echo", echoTarget, "the target is `loadgen echo`: skip the dialogue");
 
-  auto* idleCmd = app.add_subcommand("idle", "logged-in players in the game that send nothing; "
-                                             "prints the server's RSS per connection");
+  auto* idleCmd = app.add_subcommand("idle",
+                                     "logged-in players in the game that send nothing; "
+                                     "prints the server's RSS per connection");
   addTarget(idleCmd, cli);
   idleCmd->add_option("--seconds", cli.load.seconds, "how long to stay once all are in")
       ->check(CLI::Range(0.0, maxSeconds))
@@ -241,11 +263,15 @@ int main(int argc, char** argv) {
   auto* echoCmd = app.add_subcommand("echo", "the baseline echo server on 127.0.0.1");
   int echoPort = 4002;
   double echoSeconds = 600;
-  echoCmd->add_option("--port", echoPort, "port")->check(CLI::Range(1, 65535))->capture_default_str();
+  echoCmd->add_option("--port", echoPort, "port")
+      ->check(CLI::Range(1, 65535))
+      ->capture_default_str();
   echoCmd->add_option("--seconds", echoSeconds, "serve this long, then stop")
       ->check(CLI::Range(1.0, maxSeconds))
       ->capture_default_str();
-  echoCmd->add_option("--threads", cli.echoThreads, "threads")->check(CLI::Range(1, 64))->capture_default_str();
+  echoCmd->add_option("--threads", cli.echoThreads, "threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
 
   auto* benchCmd = app.add_subcommand(
       "bench", "run against the server, then against an in-process echo server; print ratios");

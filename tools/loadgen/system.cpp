@@ -1,13 +1,13 @@
 #include "system.h"
 
-#include <cstring>
-#include <fstream>
-#include <sstream>
-
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 #include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 namespace loadgen {
 

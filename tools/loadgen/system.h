@@ -2,10 +2,10 @@
 // /proc, the loopback-only address check and the descriptor limit.
 #pragma once
 
+#include <sys/socket.h>
+
 #include <optional>
 #include <string>
-
-#include <sys/socket.h>
 
 namespace loadgen {
 
