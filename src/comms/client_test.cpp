@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -126,6 +127,9 @@ class ClientTest : public ::testing::Test {
   void SetUp() override {
     config::testing::ResetSettings();
     config::Server.IdleTimeout = 30s;
+    // Slots and the log are process-wide: earlier tests' connections end first.
+    ASSERT_TRUE(eventually([] { return Connections() == 0; }));
+    cap = std::make_unique<logging::Capture>();
   }
   void TearDown() override { config::testing::ResetSettings(); }
 
@@ -143,9 +147,26 @@ class ClientTest : public ::testing::Test {
     return port;
   }
 
+  // What `t` receives after the greeting once it sends `line`, up to the
+  // end of the connection.
+  std::string Answer(Terminal& t, std::string_view line) {
+    if (!t.ReadUntil("Hello\r\n", within)) return "no greeting";
+    t.Take();
+    if (!t.Send(line) || !t.ReadToEnd(within)) return "no end: " + t.Take();
+    return t.Take();
+  }
+
+  bool LoggedStarting(std::string_view prefix) {
+    return eventually([&] {
+      const auto lines = cap->Lines();
+      return std::any_of(lines.begin(), lines.end(),
+                         [&](const std::string& l) { return l.starts_with(prefix); });
+    });
+  }
+
   bool Logged(std::string_view line) {
     return eventually([&] {
-      for (const auto& l : cap.Lines()) {
+      for (const auto& l : cap->Lines()) {
         if (l == line) return true;
       }
       return false;
@@ -153,7 +174,7 @@ class ClientTest : public ::testing::Test {
   }
 
   std::shared_ptr<Seen> seen = std::make_shared<Seen>();
-  logging::Capture cap;
+  std::unique_ptr<logging::Capture> cap;  // what this test's connections log
 };
 
 TEST_F(ClientTest, GreetsThenHandsOverLinesOneAtATimeWithBackspacesApplied) {
@@ -223,11 +244,7 @@ TEST_F(ClientTest, LogsTheClientAddressWhenAsked) {
   Terminal t(Listen());
   ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
   t.Close();
-  ASSERT_TRUE(Logged("[0] connection dropped by remote client"));
-  const auto lines = cap.Lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& l) {
-    return l.starts_with("[0] connection from 127.0.0.1:");
-  }));
+  EXPECT_TRUE(LoggedStarting("[0] connection from 127.0.0.1:"));
 }
 
 TEST_F(ClientTest, ARemoteCloseWritesNothingAndFreesTheSlot) {
@@ -247,26 +264,16 @@ TEST_F(ClientTest, ARemoteCloseWritesNothingAndFreesTheSlot) {
 
 TEST_F(ClientTest, AFrontEndThatClosesGetsTheFarewell) {
   Terminal t(Listen());
-  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
-  t.Take();
-  ASSERT_TRUE(t.Send("quit\n"));
-  ASSERT_TRUE(t.ReadToEnd(within));
-  EXPECT_EQ(t.Take(), bye);
+  EXPECT_EQ(Answer(t, "quit\n"), bye);
   EXPECT_TRUE(Logged("[0] connection error: " + closedError.message()));
 }
 
 TEST_F(ClientTest, AFaultEndsOnlyItsConnection) {
   const auto port = Listen();
   Terminal t(port);
-  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
-  t.Take();
-  ASSERT_TRUE(t.Send("boom\n"));
-  ASSERT_TRUE(t.ReadToEnd(within));
-  EXPECT_EQ(t.Take(), bye);
+  EXPECT_EQ(Answer(t, "boom\n"), bye);
   EXPECT_TRUE(Logged("[0] CLIENT PANICKED:"));
-  const auto lines = cap.Lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& l) { return l.starts_with("[0] boom: "); }));
+  EXPECT_TRUE(LoggedStarting("[0] boom: "));
   EXPECT_TRUE(Logged("[0] connection error: client task failed"));
   EXPECT_EQ(seen->Closes(), 1);
 
@@ -276,11 +283,7 @@ TEST_F(ClientTest, AFaultEndsOnlyItsConnection) {
 
 TEST_F(ClientTest, TheFarewellFollowsAllQueuedOutput) {
   Terminal t(Listen());
-  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
-  t.Take();
-  ASSERT_TRUE(t.Send("flood\n"));
-  ASSERT_TRUE(t.ReadToEnd(within));
-  EXPECT_EQ(t.Take(), text::Fold(flood, 80) + bye);
+  EXPECT_EQ(Answer(t, "flood\n"), text::Fold(flood, 80) + bye);
 }
 
 TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {
@@ -325,7 +328,6 @@ TEST_F(ClientTest, OutputNotTakenWithinTheIdleTimeoutEndsTheConnection) {
 
 TEST_F(ClientTest, CountsLiveConnections) {
   const auto port = Listen();
-  ASSERT_TRUE(eventually([] { return Connections() == 0; }));
   auto t = std::make_unique<Terminal>(port);
   ASSERT_TRUE(t->ReadUntil("Hello\r\n", within));
   EXPECT_EQ(Connections(), 1);

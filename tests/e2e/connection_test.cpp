@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 
 #include "tests/e2e/server.h"
@@ -18,6 +19,14 @@ const std::string greeting =
     "enter QUIT to\r\nleave the server:\r\n\033[35m>";
 const std::string bye = "\033[33m\r\nBye bye...\r\n\r\n\033[0m";
 
+// A terminal that has read the greeting; nullptr when none came.
+std::unique_ptr<Terminal> greeted(const Server& server) {
+  auto t = server.Connect();
+  if (!t->ReadUntil(greeting, within)) return nullptr;
+  t->Take();
+  return t;
+}
+
 TEST(ConnectionTest, GreetsWithTheAccountQuestion) {
   Server server;
   ASSERT_TRUE(server.Running());
@@ -29,9 +38,8 @@ TEST(ConnectionTest, GreetsWithTheAccountQuestion) {
 TEST(ConnectionTest, QuitAtTheAccountQuestionSaysByeBye) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto t = server.Connect();
-  ASSERT_TRUE(t->ReadUntil(greeting, within));
-  t->Take();
+  auto t = greeted(server);
+  ASSERT_TRUE(t);
   ASSERT_TRUE(t->Send("quit\n"));
   ASSERT_TRUE(t->ReadToEnd(within));
   EXPECT_EQ(t->Take(), bye);
@@ -42,8 +50,8 @@ TEST(ConnectionTest, QuitAtTheAccountQuestionSaysByeBye) {
 TEST(ConnectionTest, ASecondConnectionBeyondMaxPlayersIsTurnedAway) {
   Server server("Server.MaxPlayers: 1\n");
   ASSERT_TRUE(server.Running());
-  auto first = server.Connect();
-  ASSERT_TRUE(first->ReadUntil(greeting, within));
+  auto first = greeted(server);
+  ASSERT_TRUE(first);
   auto second = server.Connect();
   ASSERT_TRUE(second->ReadToEnd(within));
   EXPECT_EQ(second->Take(),
@@ -54,9 +62,8 @@ TEST(ConnectionTest, ASecondConnectionBeyondMaxPlayersIsTurnedAway) {
 TEST(ConnectionTest, ALineOf512BytesIsTooMuchAndOneOf511IsRead) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto t = server.Connect();
-  ASSERT_TRUE(t->ReadUntil(greeting, within));
-  t->Take();
+  auto t = greeted(server);
+  ASSERT_TRUE(t);
   ASSERT_TRUE(t->Send(std::string(512, 'x') + "\n"));
   const std::string tooMuch = "\033[31m\r\nYou type too much.\r\n\033[35m>";
   ASSERT_TRUE(t->ReadUntil(tooMuch, within));
@@ -71,9 +78,8 @@ TEST(ConnectionTest, ALineOf512BytesIsTooMuchAndOneOf511IsRead) {
 TEST(ConnectionTest, AnIdleConnectionIsTerminated) {
   Server server("Server.IdleTimeout: 2s\n");
   ASSERT_TRUE(server.Running());
-  auto t = server.Connect();
-  ASSERT_TRUE(t->ReadUntil(greeting, within));
-  t->Take();
+  auto t = greeted(server);
+  ASSERT_TRUE(t);
   ASSERT_TRUE(t->ReadToEnd(within));
   EXPECT_EQ(t->Take(), "\r\n\033[31m\r\nIdle connection terminated by server.\r\n" + bye);
   EXPECT_TRUE(server.Logged("[0] connection error: read tcp 127.0.0.1:" +
