@@ -13,9 +13,26 @@
 
 namespace attr {
 
-Alias::Alias(const std::vector<std::string>& words, bool null) : Attribute(Bit(has::Set::Alias), null) {
-  aliases.reserve(words.size());
-  for (const auto& w : words) insert(text::ToUpper(w));
+namespace {
+
+bool isUID(const std::string& word) { return word.starts_with(internal::uidPrefix); }
+
+}  // namespace
+
+Alias::Alias(const std::vector<std::string>& list, bool null)
+    : Attribute(Bit(has::Set::Alias), null) {
+  static const auto none = std::make_shared<const Words>();
+  if (list.empty()) {
+    words = none;
+    return;
+  }
+  Words upper;
+  upper.reserve(list.size());
+  for (const auto& w : list) upper.push_back(text::ToUpper(w));
+  std::ranges::sort(upper);
+  const auto [end, last] = std::ranges::unique(upper);
+  upper.erase(end, last);
+  words = std::make_shared<const Words>(std::move(upper));
 }
 
 std::shared_ptr<Alias> NewAlias(const std::vector<std::string>& words) {
@@ -27,32 +44,40 @@ std::shared_ptr<has::Alias> null::Alias() {
   return n;
 }
 
-void Alias::insert(std::string word) {
-  auto it = std::ranges::lower_bound(aliases, word);
-  if (it == aliases.end() || *it != word) aliases.insert(it, std::move(word));
+std::vector<std::string> Alias::Aliases() const {
+  std::vector<std::string> all;
+  all.reserve(words->size() + 1);
+  all.assign(words->begin(), words->end());
+  if (!uid.empty()) all.insert(std::ranges::lower_bound(all, uid), uid);
+  return all;
 }
 
-std::vector<std::string> Alias::Aliases() const { return aliases; }
-
 bool Alias::HasAlias(std::string_view word) const {
-  return std::ranges::binary_search(aliases, word, std::less<>{});
+  return (!uid.empty() && word == uid) || std::ranges::binary_search(*words, word, std::less<>{});
 }
 
 void Alias::SetParent(const std::shared_ptr<has::Thing>& parent) {
   if (!Found()) return;
-  std::erase_if(aliases, [](const std::string& a) { return a.starts_with(internal::uidPrefix); });
-  if (parent) {
-    if (auto uid = parent->UID(); !uid.empty()) insert(std::move(uid));
+  // Every UID entry goes, a UID typed among the words too.
+  if (std::ranges::any_of(*words, isUID)) {
+    Words kept;
+    std::ranges::remove_copy_if(*words, std::back_inserter(kept), isUID);
+    words = std::make_shared<const Words>(std::move(kept));
   }
+  uid = parent ? parent->UID() : std::string();
   Attribute::SetParent(parent);
 }
 
 std::shared_ptr<has::Attribute> Alias::Copy() const {
   if (!Found()) return null::Alias();
-  return NewAlias(aliases);
+  auto copy = std::make_shared<Alias>(Words{});
+  copy->words = words;
+  copy->uid = uid;
+  return copy;
 }
 
 std::vector<std::string> Alias::Dump() const {
+  const auto aliases = Aliases();
   std::string quoted;
   for (const auto& a : aliases) {
     if (!quoted.empty()) quoted += ", ";
@@ -63,14 +88,13 @@ std::vector<std::string> Alias::Dump() const {
 
 has::Field Alias::Marshal() const {
   const auto parent = Parent();
-  const auto uid = parent ? parent->UID() : std::string();
-  std::vector<std::string> words;
-  words.reserve(aliases.size());
-  for (const auto& a : aliases) {
-    if (uid.empty() || a != uid) words.push_back(a);
+  const auto parentUID = parent ? parent->UID() : std::string();
+  std::vector<std::string> kept;
+  for (auto& a : Aliases()) {
+    if (parentUID.empty() || a != parentUID) kept.push_back(std::move(a));
   }
-  std::string name = words.size() > 1 ? "aliases" : "alias";
-  return {std::move(name), recordjar::encode::KeywordList(words)};
+  std::string name = kept.size() > 1 ? "aliases" : "alias";
+  return {std::move(name), recordjar::encode::KeywordList(kept)};
 }
 
 std::shared_ptr<has::Attribute> Alias::Unmarshal(std::string_view raw) const {

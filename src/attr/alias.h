@@ -1,8 +1,11 @@
 // Alias: the upper-case words a player may type to mean a Thing, plus the
 // UID of the Thing that holds it, so scripts can name exactly one Thing.
 //
-// Thread safety: the words change only in SetParent, which a Thing calls
-// under its own write lock; otherwise they are only read.
+// The words are kept apart from the UID and shared, unchanged, with every
+// copy: copying an alias copies no words.
+//
+// Thread safety: the words and the UID change only in SetParent, which a
+// Thing calls under its own write lock; otherwise they are only read.
 #pragma once
 
 #include <memory>
@@ -44,9 +47,10 @@ class Alias final : public Attribute, public has::Alias {
   void* OfferSet(has::Set set) noexcept override;
 
  private:
-  void insert(std::string word);
+  using Words = std::vector<std::string>;
 
-  std::vector<std::string> aliases;  // sorted, distinct, upper case
+  std::shared_ptr<const Words> words;  // sorted, distinct, upper case; never null
+  std::string uid;                     // the UID entry, empty for none; not in `words`
 };
 
 std::shared_ptr<Alias> NewAlias(const std::vector<std::string>& words);

@@ -9,7 +9,10 @@
 namespace attr {
 
 Description::Description(std::string description, bool null)
-    : Attribute(Bit(has::Set::Description), null), description(std::move(description)) {}
+    : Attribute(Bit(has::Set::Description), null), description(description) {}
+
+Description::Description(internal::SharedText description)
+    : Attribute(Bit(has::Set::Description)), description(std::move(description)) {}
 
 std::shared_ptr<Description> NewDescription(std::string_view description) {
   return std::make_shared<Description>(std::string(description));
@@ -20,19 +23,19 @@ std::shared_ptr<has::Description> null::Description() {
   return n;
 }
 
-std::string Description::GetDescription() const { return description; }
+std::string Description::GetDescription() const { return std::string(description.Get()); }
 
 std::shared_ptr<has::Attribute> Description::Copy() const {
   if (!Found()) return null::Description();
-  return NewDescription(description);
+  return std::make_shared<Description>(description);
 }
 
 std::vector<std::string> Description::Dump() const {
-  return {DumpFmt("{}: {}", Ident(this, "*attr.Description"), text::Quote(description))};
+  return {DumpFmt("{}: {}", Ident(this, "*attr.Description"), text::Quote(description.Get()))};
 }
 
 has::Field Description::Marshal() const {
-  return {"description", recordjar::encode::Bytes(description)};
+  return {"description", recordjar::encode::Bytes(description.Get())};
 }
 
 std::shared_ptr<has::Attribute> Description::Unmarshal(std::string_view raw) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_text.h"
 #include "has/naming.h"
 
 namespace attr {
@@ -15,6 +16,8 @@ class Description final : public Attribute, public has::Description {
  public:
   // `null` marks the null object, which is also the registry prototype.
   explicit Description(std::string description, bool null = false);
+  // A Description sharing the text of another (its copy).
+  explicit Description(internal::SharedText description);
   Description(const Description&) = delete;
   Description& operator=(const Description&) = delete;
 
@@ -32,7 +35,7 @@ class Description final : public Attribute, public has::Description {
   void* OfferSet(has::Set set) noexcept override;
 
  private:
-  const std::string description;
+  const internal::SharedText description;
 };
 
 std::shared_ptr<Description> NewDescription(std::string_view description);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <mutex>
+#include <shared_mutex>
 
 #include "attr/find.h"
 #include "attr/thing.h"

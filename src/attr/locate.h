@@ -7,12 +7,12 @@
 #pragma once
 
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/rwlock.h"
 #include "has/inventory.h"
 
 namespace attr {
@@ -43,7 +43,7 @@ class Locate final : public Attribute, public has::Locate {
   void* OfferSet(has::Set set) noexcept override;
 
  private:
-  mutable std::shared_mutex mu;
+  mutable internal::RWLock mu;
   // Do not own: inventories live as long as their Things.
   std::weak_ptr<has::Inventory> where;   // GUARDED_BY(mu)
   std::weak_ptr<has::Inventory> origin;  // GUARDED_BY(mu)

@@ -8,9 +8,13 @@
 
 namespace attr {
 
-Name::Name(std::string name, bool null) : Attribute(Bit(has::Set::Name), null), name(std::move(name)) {}
+Name::Name(std::string name, bool null) : Attribute(Bit(has::Set::Name), null), name(name) {}
 
-std::shared_ptr<Name> NewName(std::string_view name) { return std::make_shared<Name>(std::string(name)); }
+Name::Name(internal::SharedText name) : Attribute(Bit(has::Set::Name)), name(std::move(name)) {}
+
+std::shared_ptr<Name> NewName(std::string_view name) {
+  return std::make_shared<Name>(std::string(name));
+}
 
 std::shared_ptr<has::Name> null::Name() {
   static const auto n = std::make_shared<attr::Name>("", true);
@@ -18,19 +22,19 @@ std::shared_ptr<has::Name> null::Name() {
 }
 
 std::string Name::GetName(std::string_view preset) const {
-  return name.empty() ? std::string(preset) : name;
+  return std::string(name.Get().empty() ? preset : name.Get());
 }
 
 std::shared_ptr<has::Attribute> Name::Copy() const {
   if (!Found()) return null::Name();
-  return NewName(name);
+  return std::make_shared<Name>(name);
 }
 
 std::vector<std::string> Name::Dump() const {
-  return {DumpFmt("{}: {}", Ident(this, "*attr.Name"), text::Quote(name))};
+  return {DumpFmt("{}: {}", Ident(this, "*attr.Name"), text::Quote(name.Get()))};
 }
 
-has::Field Name::Marshal() const { return {"name", recordjar::encode::String(name)}; }
+has::Field Name::Marshal() const { return {"name", recordjar::encode::String(name.Get())}; }
 
 std::shared_ptr<has::Attribute> Name::Unmarshal(std::string_view raw) const {
   return NewName(recordjar::decode::String(raw));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "attr/attribute.h"
+#include "attr/internal/shared_text.h"
 #include "has/naming.h"
 
 namespace attr {
@@ -15,6 +16,8 @@ class Name final : public Attribute, public has::Name {
  public:
   // `null` marks the null object, which is also the registry prototype.
   explicit Name(std::string name, bool null = false);
+  // A Name sharing the text of another (its copy).
+  explicit Name(internal::SharedText name);
   Name(const Name&) = delete;
   Name& operator=(const Name&) = delete;
 
@@ -33,7 +36,7 @@ class Name final : public Attribute, public has::Name {
   void* OfferSet(has::Set set) noexcept override;
 
  private:
-  const std::string name;
+  const internal::SharedText name;
 };
 
 std::shared_ptr<Name> NewName(std::string_view name);

@@ -72,6 +72,26 @@ TEST(AliasTest, UIDEntryFollowsTheParent) {
   copy->Free();
 }
 
+TEST(AliasTest, CopiesShareNoChangesWithTheirSource) {
+  const auto unplaced = NewAlias({"knife", "#UID-ZZZ"});
+  const auto placed = NewThing();
+  placed->Add({unplaced->Copy()});
+  EXPECT_THAT(FindAlias(placed)->Aliases(), testing::ElementsAre(placed->UID(), "KNIFE"));
+  EXPECT_THAT(unplaced->Aliases(), testing::ElementsAre("#UID-ZZZ", "KNIFE"));
+
+  // An alias copied while its Thing holds it keeps the UID entry until the
+  // copy is placed.
+  const auto copy = FindAlias(placed)->Copy();
+  EXPECT_THAT(std::dynamic_pointer_cast<has::Alias>(copy)->Aliases(),
+              testing::ElementsAre(placed->UID(), "KNIFE"));
+  const auto other = NewThing({copy});
+  EXPECT_THAT(FindAlias(other)->Aliases(), testing::ElementsAre(other->UID(), "KNIFE"));
+  EXPECT_TRUE(FindAlias(placed)->HasAlias(placed->UID()));
+  EXPECT_FALSE(FindAlias(other)->HasAlias(placed->UID()));
+  placed->Free();
+  other->Free();
+}
+
 TEST(AliasTest, DropsUIDsFromTheDataFile) {
   const auto t = fromRecord({{"ALIASES", "KNIFE #UID-ZZZ"}});
   EXPECT_THAT(FindAlias(t)->Aliases(), UnorderedElementsAre("KNIFE", t->UID()));
@@ -82,10 +102,10 @@ TEST(GenderTest, ReadsOnlyTheIndexedWords) {
   const struct {
     std::string_view raw, want;
   } cases[] = {
-      {"It", "It"},         {"IT", "It"},         {"it", "It"},         {"robot", "It"},
-      {"MALE", "Male"},     {"Male", "Male"},     {"male", "Male"},     {"M", "Male"},
-      {"m", "Male"},        {"FEMALE", "Female"}, {"Female", "Female"}, {"female", "Female"},
-      {"F", "Female"},      {"f", "Female"},      {" female ", "Female"}, {"mAle", "It"},
+      {"It", "It"},     {"IT", "It"},         {"it", "It"},           {"robot", "It"},
+      {"MALE", "Male"}, {"Male", "Male"},     {"male", "Male"},       {"M", "Male"},
+      {"m", "Male"},    {"FEMALE", "Female"}, {"Female", "Female"},   {"female", "Female"},
+      {"F", "Female"},  {"f", "Female"},      {" female ", "Female"}, {"mAle", "It"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
@@ -101,7 +121,8 @@ TEST(GenderTest, WritesTheUpperCaseNameWhichReadsBack) {
   const auto [name, value] = female->Marshal();
   EXPECT_EQ(name, "gender");
   EXPECT_EQ(value, "FEMALE");
-  EXPECT_EQ(std::dynamic_pointer_cast<has::Gender>(female->Unmarshal(value))->GetGender(), "Female");
+  EXPECT_EQ(std::dynamic_pointer_cast<has::Gender>(female->Unmarshal(value))->GetGender(),
+            "Female");
   EXPECT_EQ(NewGender("it")->Marshal().second, "IT");
   EXPECT_EQ(null::Gender()->GetGender(), "It");
 }
@@ -165,8 +186,8 @@ TEST(NamingTest, DumpLines) {
       {NewWriting("Hi"), " *attr.Writing \"Hi\""},
       {NewNarrative(), " *attr.Narrative"},
       {NewGender("f"), " *attr.Gender: \"Female\""},
-      {t->Attrs().front(), " *attr.Alias 2 aliases: " +
-                               (std::string("\"") + t->UID() + "\", \"KNIFE\"")},
+      {t->Attrs().front(),
+       " *attr.Alias 2 aliases: " + (std::string("\"") + t->UID() + "\", \"KNIFE\"")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.tail);

@@ -41,18 +41,22 @@ Thing::Thing(std::string uid)
 }
 
 Thing::~Thing() {
-  internal::UnregisterLive(this);
+  internal::UnregisterLive(*this);
   if (config::Debug.Things) LOG("Finalizing: {}", String());
 }
 
 std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>> attrs) {
   auto t = std::make_shared<Thing>(internal::NextUID());
   t->Add(std::move(attrs));
-  internal::RegisterLive(t);
+  Thing::born(t);
+  return t;
+}
+
+void Thing::born(const std::shared_ptr<Thing>& t) {
+  internal::RegisterLive(*t);
   if (config::Debug.Things) {
     LOG("NewThing: {}: {}", t->String(), text::Quote(FindName(t)->GetName("?")));
   }
-  return t;
 }
 
 std::int64_t ThingCount() { return thingCount.load(std::memory_order_relaxed); }
@@ -69,7 +73,7 @@ void Thing::Add(std::vector<std::shared_ptr<has::Attribute>> add) {
   // Not owned by a shared_ptr (only in tests of attributes): no parent.
   const std::shared_ptr<has::Thing> self = weak_from_this().lock();
   std::unique_lock lock(mu);
-  if (attrs.empty()) attrs.reserve(add.size());
+  attrs.reserve(attrs.size() + add.size());
   for (auto& a : add) {
     a->SetParent(self);
     const SetMask sets = setsOf(*a);
@@ -114,15 +118,34 @@ bool Thing::Collectable() const {
 std::shared_ptr<has::Thing> Thing::Copy() const {
   // Attribute operations run on a snapshot, without the Thing's lock: an
   // attribute may look its parent up while it works.
-  std::vector<std::shared_ptr<has::Attribute>> copies;
-  for (const auto& a : Attrs()) copies.push_back(a->Copy());
-  return NewThing(std::move(copies));
+  std::vector<Entry> copies;
+  {
+    std::shared_lock lock(mu);
+    copies = attrs;
+  }
+  // A copy offers the sets of its original (it is of the same kind), and a
+  // copy without a Locate gets one when it is first put somewhere.
+  SetMask all = 0;
+  for (auto& e : copies) {
+    e.attr = e.attr->Copy();
+    all |= e.sets;
+  }
+  auto t = std::make_shared<Thing>(internal::NextUID());
+  const std::shared_ptr<has::Thing> self = t;
+  t->attrs.reserve(copies.size() + ((all & Bit(has::Set::Locate)) ? 0 : 1));
+  for (auto& e : copies) {
+    e.attr->SetParent(self);
+    t->attrs.push_back(std::move(e));
+  }
+  born(t);
+  return t;
 }
 
 std::vector<std::string> Thing::Dump() const {
   const auto list = Attrs();
   std::vector<std::string> lines;
-  lines.push_back(DumpFmt("{}, collectable: {}, {} attributes:", String(), Collectable(), list.size()));
+  lines.push_back(
+      DumpFmt("{}, collectable: {}, {} attributes:", String(), Collectable(), list.size()));
   for (const auto& a : list) {
     for (const auto& line : a->Dump()) lines.push_back(DumpFmt("{}", line));
   }
@@ -169,6 +192,8 @@ std::string Thing::String() const {
 }
 
 void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
+  std::vector<std::shared_ptr<has::Attribute>> add;
+  add.reserve(record.size());
   for (const auto& [name, raw] : record) {
     if (ignoredFields().Contains(name)) continue;
     const auto prototype = internal::Marshaler(name);
@@ -180,8 +205,9 @@ void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
       }
       continue;
     }
-    if (auto a = prototype->Unmarshal(raw)) Add({std::move(a)});
+    if (auto a = prototype->Unmarshal(raw)) add.push_back(std::move(a));
   }
+  Add(std::move(add));
 }
 
 recordjar::Record Thing::Marshal() const {

@@ -9,6 +9,8 @@
 // an attribute may look its own parent up meanwhile.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <atomic>
 #include <cstdint>
 #include <initializer_list>
@@ -16,8 +18,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "attr/attribute.h"
 #include "has/thing.h"
@@ -54,6 +54,11 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
   recordjar::Record Marshal() const;
 
  private:
+  friend std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>>);
+  // Enters a new Thing, its attributes added, in the table of live Things
+  // and logs it when Debug.Things is on.
+  static void born(const std::shared_ptr<Thing>& t);
+
   const std::string uid;
   std::atomic<bool> unique;   // UID() answers uid; NotUnique clears it
   std::atomic<bool> counted;  // in ThingCount; NotUnique and the first Free clear it
@@ -75,7 +80,8 @@ std::int64_t ThingCount();
 
 // Enters `prototype` (a null object whose Unmarshal builds the attribute) in
 // the field registry under each upper-cased name; a later entry replaces.
-void AddMarshaler(std::shared_ptr<has::Attribute> prototype, std::initializer_list<std::string_view> names);
+void AddMarshaler(std::shared_ptr<has::Attribute> prototype,
+                  std::initializer_list<std::string_view> names);
 // Registers every attribute kind. Called once at start-up, before loading.
 void RegisterMarshalers();
 
