@@ -81,7 +81,11 @@ Client::Client(Socket s, std::uint64_t sequence)
   std::error_code ignored;
   socket.set_option(asio::socket_base::keep_alive(true), ignored);
   socket.set_option(asio::socket_base::linger(true, 10), ignored);
-  socket.set_option(asio::ip::tcp::no_delay(false), ignored);
+  // No-delay on: every delivery is already one write, and output queued while
+  // a write is in flight leaves as one gathered write, so Nagle's coalescing
+  // gains nothing here; with it, a reply that follows an observer's message
+  // waits for the client's delayed acknowledgement (about 40 ms).
+  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
   socket.set_option(asio::socket_base::send_buffer_size(termColumns * termLines), ignored);
   socket.set_option(asio::socket_base::receive_buffer_size(inputBuffer), ignored);
 }
@@ -267,16 +271,18 @@ asio::awaitable<void> Client::close() {
 
 has::WriteResult Client::Write(std::string_view data) {
   if (data.empty() || permanent.load(std::memory_order_acquire)) return {};
-  auto folded = text::Fold(data, termColumns);
-  const std::size_t n = folded.size();
+  const std::size_t n = data.size();
   {
     std::lock_guard lock(outMu);
     if (closed) return {};
     if (unsent + n <= maxUnsent) {
-      pending += folded;
+      pending += data;
+      pendingEnds.push_back(pending.size());
       unsent += n;
       if (!std::exchange(writing, true)) {
-        asio::post(strand, [self = shared_from_this()] { self->startWrite(); });
+        // Deferred: when the writer is a command on a worker thread, the write
+        // starts after it returns and its locks are released, waking no thread.
+        asio::defer(strand, [self = shared_from_this()] { self->startWrite(); });
       }
       return {n, {}};
     }
@@ -290,13 +296,24 @@ void Client::startWrite() {
   {
     std::lock_guard lock(outMu);
     if (!pending.empty() && !permanent.load(std::memory_order_acquire)) {
-      sending.swap(pending);
+      batch.swap(pending);
+      batchEnds.swap(pendingEnds);
     } else {
       pending.clear();
+      pendingEnds.clear();
       unsent = 0;
       writing = false;
     }
   }
+  // Each text is folded on its own, exactly as if it had been written alone.
+  std::size_t from = 0;
+  for (std::size_t end : batchEnds) {
+    sending += text::Fold(std::string_view(batch).substr(from, end - from), termColumns);
+    from = end;
+  }
+  inFlight = batch.size();
+  batch.clear();
+  batchEnds.clear();
   if (sending.empty()) {
     drained.cancel();
     return;
@@ -321,8 +338,9 @@ void Client::written(const std::error_code& ec) {
   writeTimer.cancel();
   {
     std::lock_guard lock(outMu);
-    unsent -= sending.size();
+    unsent -= inFlight;
   }
+  inFlight = 0;
   sending.clear();
   if (ec) {
     SetError(netFailure("write", ec));  // the deadline's or the closing's error comes first
@@ -336,6 +354,7 @@ void Client::stopOutput() {
   {
     std::lock_guard lock(outMu);
     pending.clear();
+    pendingEnds.clear();
     unsent = 0;
     writing = false;
   }

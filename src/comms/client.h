@@ -23,6 +23,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <system_error>
 
@@ -127,11 +128,17 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   asio::cancellation_signal readCancel;
 
   std::mutex outMu;
-  std::string pending;            // GUARDED_BY(outMu): queued, not yet handed to a write
-  std::size_t unsent = 0;         // GUARDED_BY(outMu): pending plus the write in flight
+  // Output is queued as given and folded on the strand, so a writer that
+  // holds location locks only copies its text.
+  std::string pending;                    // GUARDED_BY(outMu): queued texts, not yet folded
+  std::vector<std::size_t> pendingEnds;   // GUARDED_BY(outMu): where each queued text ends
+  std::size_t unsent = 0;                 // GUARDED_BY(outMu): bytes queued plus those in flight, as given
   bool writing = false;           // GUARDED_BY(outMu): a write is in flight or posted
   bool closed = false;            // GUARDED_BY(outMu): no more output is taken
-  std::string sending;            // strand only: the write in flight
+  std::string batch;                  // strand only: the texts taken from pending
+  std::vector<std::size_t> batchEnds;  // strand only: where each text of batch ends
+  std::size_t inFlight = 0;            // strand only: bytes of batch, as counted in unsent
+  std::string sending;                 // strand only: the write in flight, folded
   std::uint64_t writeGen = 0;     // strand only: tells a stale write deadline from the current one
   asio::steady_timer writeTimer;  // the write deadline
   asio::steady_timer drained;     // close() waits on it for the queue to empty
