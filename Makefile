@@ -11,7 +11,7 @@ test: bootstrap
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan
 	cmake --preset tsan >/dev/null
-	cmake --build --preset tsan -j $(JOBS)
+	cmake --build --preset tsan -j $(JOBS) --target stress_tests
 	@if [ -n "$$(ctest --preset tsan -N | grep 'Total Tests: [1-9]')" ]; then ctest --preset tsan; fi
 
 bootstrap:
