@@ -29,9 +29,8 @@ Alias::Alias(const std::vector<std::string>& list, bool null)
   Words upper;
   upper.reserve(list.size());
   for (const auto& w : list) upper.push_back(text::ToUpper(w));
-  std::ranges::sort(upper);
-  const auto [end, last] = std::ranges::unique(upper);
-  upper.erase(end, last);
+  std::sort(upper.begin(), upper.end());
+  upper.erase(std::unique(upper.begin(), upper.end()), upper.end());
   words = std::make_shared<const Words>(std::move(upper));
 }
 
@@ -48,20 +47,20 @@ std::vector<std::string> Alias::Aliases() const {
   std::vector<std::string> all;
   all.reserve(words->size() + 1);
   all.assign(words->begin(), words->end());
-  if (!uid.empty()) all.insert(std::ranges::lower_bound(all, uid), uid);
+  if (!uid.empty()) all.insert(std::lower_bound(all.begin(), all.end(), uid), uid);
   return all;
 }
 
 bool Alias::HasAlias(std::string_view word) const {
-  return (!uid.empty() && word == uid) || std::ranges::binary_search(*words, word, std::less<>{});
+  return (!uid.empty() && word == uid) || std::binary_search(words->begin(), words->end(), word, std::less<>{});
 }
 
 void Alias::SetParent(const std::shared_ptr<has::Thing>& parent) {
   if (!Found()) return;
   // Every UID entry goes, a UID typed among the words too.
-  if (std::ranges::any_of(*words, isUID)) {
+  if (std::any_of(words->begin(), words->end(), isUID)) {
     Words kept;
-    std::ranges::remove_copy_if(*words, std::back_inserter(kept), isUID);
+    std::remove_copy_if(words->begin(), words->end(), std::back_inserter(kept), isUID);
     words = std::make_shared<const Words>(std::move(kept));
   }
   uid = parent ? parent->UID() : std::string();

@@ -31,7 +31,7 @@ std::vector<fs::path> zoneFiles(const fs::path& dir) {
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->path().filename().string().ends_with(".ykd")) files.push_back(it->path());
   }
-  std::ranges::sort(files, [](const fs::path& a, const fs::path& b) {
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return a.filename().string() < b.filename().string();
   });
   return files;
