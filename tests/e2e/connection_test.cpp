@@ -14,18 +14,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto within = 5s;
-const std::string greeting =
-    "\033[0mWelcome!\r\nEnter your account ID or just press enter to create a new account, "
-    "enter QUIT to\r\nleave the server:\r\n\033[35m>";
-const std::string bye = "\033[33m\r\nBye bye...\r\n\r\n\033[0m";
-
-// A terminal that has read the greeting; nullptr when none came.
-std::unique_ptr<Terminal> greeted(const Server& server) {
-  auto t = server.Connect();
-  if (!t->ReadUntil(greeting, within)) return nullptr;
-  t->Take();
-  return t;
-}
 
 TEST(ConnectionTest, GreetsWithTheAccountQuestion) {
   Server server;
@@ -38,7 +26,7 @@ TEST(ConnectionTest, GreetsWithTheAccountQuestion) {
 TEST(ConnectionTest, QuitAtTheAccountQuestionSaysByeBye) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto t = greeted(server);
+  auto t = Greeted(server);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->Send("quit\n"));
   ASSERT_TRUE(t->ReadToEnd(within));
@@ -50,7 +38,7 @@ TEST(ConnectionTest, QuitAtTheAccountQuestionSaysByeBye) {
 TEST(ConnectionTest, ASecondConnectionBeyondMaxPlayersIsTurnedAway) {
   Server server("Server.MaxPlayers: 1\n");
   ASSERT_TRUE(server.Running());
-  auto first = greeted(server);
+  auto first = Greeted(server);
   ASSERT_TRUE(first);
   auto second = server.Connect();
   ASSERT_TRUE(second->ReadToEnd(within));
@@ -62,7 +50,7 @@ TEST(ConnectionTest, ASecondConnectionBeyondMaxPlayersIsTurnedAway) {
 TEST(ConnectionTest, ALineOf512BytesIsTooMuchAndOneOf511IsRead) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto t = greeted(server);
+  auto t = Greeted(server);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->Send(std::string(512, 'x') + "\n"));
   const std::string tooMuch = "\033[31m\r\nYou type too much.\r\n\033[35m>";
@@ -78,7 +66,7 @@ TEST(ConnectionTest, ALineOf512BytesIsTooMuchAndOneOf511IsRead) {
 TEST(ConnectionTest, AnIdleConnectionIsTerminated) {
   Server server("Server.IdleTimeout: 2s\n");
   ASSERT_TRUE(server.Running());
-  auto t = greeted(server);
+  auto t = Greeted(server);
   ASSERT_TRUE(t);
   ASSERT_TRUE(t->ReadToEnd(within));
   EXPECT_EQ(t->Take(), "\r\n\033[31m\r\nIdle connection terminated by server.\r\n" + bye);

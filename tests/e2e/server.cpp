@@ -13,6 +13,9 @@
 #include <sstream>
 #include <thread>
 
+#include "frontend/crypto.h"
+#include "text/text.h"
+
 namespace e2e {
 namespace {
 
@@ -106,21 +109,114 @@ bool Server::Logged(std::string_view text, std::chrono::milliseconds within) con
   return true;
 }
 
+std::filesystem::path Server::PlayerFile(std::string_view account) const {
+  return dir.path / "players" / (frontend::AccountHash(account) + ".ykd");
+}
+
+bool Server::Logged(std::string_view text, int times, std::chrono::milliseconds within) const {
+  const auto end = std::chrono::steady_clock::now() + within;
+  for (;;) {
+    const auto log = Log();
+    int found = 0;
+    for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+    if (found >= times) return true;
+    if (std::chrono::steady_clock::now() > end) return false;
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
+std::string Screen(std::string_view text) { return text::Fold(text, 80); }
+
+namespace {
+
+std::string joined(std::initializer_list<std::string_view> messages, bool firstOnItsLine) {
+  std::string out;
+  bool first = true;
+  for (const auto m : messages) {
+    if (!first || !firstOnItsLine) out += '\n';
+    out += m;
+    first = false;
+  }
+  if (!out.empty() && out[0] != '\033') out.insert(0, "\033[0m");
+  if (messages.size() > 0) out += '\n';
+  return Screen(out + std::string(prompt));
+}
+
+}  // namespace
+
+std::string Reply(std::initializer_list<std::string_view> messages) {
+  return joined(messages, true);
+}
+
+std::string Seen(std::initializer_list<std::string_view> messages) {
+  return joined(messages, false);
+}
+
+std::string Answer(Terminal& t, std::string_view line, int prompts) {
+  t.Send(std::string(line) + "\n");
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  std::string got;
+  for (int found = 0; found < prompts;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    const bool more = left.count() > 0 && t.ReadUntil(prompt, left);
+    got += t.Take();
+    if (!more) break;
+    found = 0;
+    for (auto at = got.find(prompt); at != std::string::npos; at = got.find(prompt, at + 1)) {
+      ++found;
+    }
+  }
+  return got;
+}
+
+std::unique_ptr<Terminal> Greeted(const Server& server, int receiveBuffer) {
+  // A slot given back a moment ago may still be on its way to the pool.
+  const auto end = std::chrono::steady_clock::now() + 2s;
+  for (;;) {
+    auto t = server.Connect(receiveBuffer);
+    if (t->ReadUntil(greeting, 5s)) {
+      t->Take();
+      return t;
+    }
+    const bool busy = t->Received().find("Server too busy.") != std::string::npos;
+    if (!busy || std::chrono::steady_clock::now() > end) {
+      ADD_FAILURE() << "no greeting; got " << testing::PrintToString(t->Received());
+      return nullptr;
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+std::unique_ptr<Terminal> LogIn(const Server& server, std::string_view account,
+                                std::string_view password) {
+  auto t = Greeted(server);
+  if (!t) return nullptr;
+  Answer(*t, account);
+  const auto welcome = Answer(*t, password);
+  if (welcome.find("Select an option:") == std::string::npos) {
+    ADD_FAILURE() << "no menu after logging in to " << account << "; got "
+                  << testing::PrintToString(welcome);
+    return nullptr;
+  }
+  return t;
+}
+
 std::unique_ptr<Terminal> NewPlayer(const Server& server, std::string_view account,
                                     std::string_view name, int receiveBuffer) {
-  auto t = server.Connect(receiveBuffer);
-  const std::string password = "password0001";
+  auto t = Greeted(server, receiveBuffer);
+  if (!t) return nullptr;
+  const std::string password(playerPassword);
   const struct {
     std::string send, answer;
   } steps[] = {
-      {"", "create a new account"},
       {"\n", "new account ID"},
       {std::string(account) + "\n", "Enter a password"},
       {password + "\n", "password again"},
       {password + "\n", "name for your character"},
       {std::string(name) + "\n", "male or female?"},
       {"f\n", "Select an option:"},
-      {"1\n", "You can see"},
+      {"1\n", "exit"},
   };
   for (const auto& s : steps) {
     if (!t->Send(s.send) || !t->ReadUntil(s.answer, 5s) || !t->ReadUntil("\033[35m>", 5s)) {

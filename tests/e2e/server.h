@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,17 @@
 namespace e2e {
 
 using comms::testing::Terminal;
+
+inline constexpr std::string_view prompt = "\033[35m>";
+// The password NewPlayer gives every account.
+inline constexpr std::string_view playerPassword = "password0001";
+inline constexpr std::string_view greeting =
+    "\033[0mWelcome!\r\nEnter your account ID or just press enter to create a new account, "
+    "enter QUIT to\r\nleave the server:\r\n\033[35m>";
+// What a connection that ends shows last.
+inline const std::string bye = "\033[33m\r\nBye bye...\r\n\r\n\033[0m";
+inline constexpr std::string_view menu =
+    "\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an option:";
 
 // One room with a start and nothing that acts on its own.
 inline constexpr std::string_view testZone =
@@ -48,10 +60,15 @@ class Server {
   // A terminal connected to the server.
   std::unique_ptr<Terminal> Connect(int receiveBuffer = 0) const;
 
+  // The player file of account ID `account`.
+  std::filesystem::path PlayerFile(std::string_view account) const;
+
   // Everything the process has logged so far.
   std::string Log() const;
   // Waits until the log holds `text`; false when `within` passes first.
   bool Logged(std::string_view text, std::chrono::milliseconds within) const;
+  // Waits until the log holds `text` at least `times` times.
+  bool Logged(std::string_view text, int times, std::chrono::milliseconds within) const;
 
  private:
   bool start(std::string_view settings);
@@ -60,6 +77,31 @@ class Server {
   std::uint16_t port = 0;
   pid_t pid = -1;
 };
+
+// What a terminal shows of `text` written to it: folded to 80 columns with
+// CR LF line ends.
+std::string Screen(std::string_view text);
+
+// A reply as the actor of a command or the user of the dialogue sees it:
+// the messages on lines of their own, the reset code in front unless the
+// first begins with an escape, then the prompt; all of it as on the screen.
+std::string Reply(std::initializer_list<std::string_view> messages);
+
+// What an onlooker sees of the messages: taken off their prompt line first.
+std::string Seen(std::initializer_list<std::string_view> messages);
+
+// Sends `line` and a line feed, then reads until `prompts` prompts have
+// arrived; returns (and takes) all that arrived, also after a time-out.
+std::string Answer(Terminal& t, std::string_view line, int prompts = 1);
+
+// A terminal that has read the greeting; nullptr (with a test failure) when
+// none came. A connection turned away as busy is tried again for a moment.
+std::unique_ptr<Terminal> Greeted(const Server& server, int receiveBuffer = 0);
+
+// Logs in to `account` on a new connection and stops in the main menu;
+// nullptr (with a test failure) when a step goes wrong.
+std::unique_ptr<Terminal> LogIn(const Server& server, std::string_view account,
+                                std::string_view password = playerPassword);
 
 // Creates account `account` with a character `name` through the dialogue and
 // enters the game; nullptr (with a test failure) when a step goes wrong.
