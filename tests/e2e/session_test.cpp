@@ -189,13 +189,13 @@ TEST(SessionTest, QuittingGivesBackWorldObjectsAndTheyReturn) {
   EXPECT_EQ(trimmed(jar[1].at("INVENTORY")), "");
 
   // About a second later each is back, noticed by Bob, who still stands there.
-  const auto notices = await(*bob, "coin that you didn't see before.");
-  EXPECT_NE(notices.find(Seen({infoLine("You notice a leather bag that you didn't see before.")})),
-            std::string::npos)
-      << notices;
-  EXPECT_NE(notices.find(Seen({infoLine("You notice a gold coin that you didn't see before.")})),
-            std::string::npos)
-      << notices;
+  // In either order.
+  for (const auto name : {"a leather bag", "a gold coin"}) {
+    EXPECT_TRUE(bob->ReadUntil(
+        Seen({infoLine("You notice " + std::string(name) + " that you didn't see before.")}), 5s))
+        << testing::PrintToString(bob->Received());
+  }
+  bob->Take();
   const auto look = Answer(*bob, "look");
   EXPECT_NE(look.find(Screen("\033[33mYou see a leather bag here.\n")), std::string::npos) << look;
   EXPECT_NE(look.find(Screen("\033[33mYou see a gold coin here.\n")), std::string::npos) << look;
