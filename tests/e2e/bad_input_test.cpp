@@ -30,10 +30,8 @@ void stillServed(Terminal& bob) {
 TEST(BadInputTest, GarbageNulBytesAndInvalidUtf8AreAnsweredLikeAnyLine) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto bob = NewPlayer(server, "account0002", "Bob");
-  ASSERT_TRUE(bob);
-  auto alice = NewPlayer(server, "account0001", "Alice");
-  ASSERT_TRUE(alice);
+  auto [alice, bob] = AliceAndBob(server);
+  ASSERT_TRUE(alice && bob);
 
   using namespace std::string_literals;
   for (const auto& line : {"\0\0\0"s, "LO\0OK"s, "\xff\xfe\xc3("s, "\xc3"s, "\x80\x80 look"s,
@@ -81,10 +79,8 @@ TEST(BadInputTest, InvalidUtf8InTheDialogue) {
 TEST(BadInputTest, AnEndlessLineIsTooMuchAndTheConnectionGoesOn) {
   Server server;
   ASSERT_TRUE(server.Running());
-  auto bob = NewPlayer(server, "account0002", "Bob");
-  ASSERT_TRUE(bob);
-  auto alice = NewPlayer(server, "account0001", "Alice");
-  ASSERT_TRUE(alice);
+  auto [alice, bob] = AliceAndBob(server);
+  ASSERT_TRUE(alice && bob);
   const std::string flood(24 << 10, 'x');
   ASSERT_TRUE(alice->Send(flood));
   EXPECT_EQ(Answer(*alice, ""), "\033[31m\r\nYou type too much.\r\n\033[35m>");

@@ -4,12 +4,10 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "frontend/crypto.h"
-#include "recordjar/recordjar.h"
 #include "tests/e2e/server.h"
 
 namespace e2e {
@@ -33,11 +31,6 @@ constexpr std::string_view incorrect = "\033[31mAcount ID or password is incorre
 
 std::string bad(std::string_view text) {
   return std::string(red) + std::string(text) + std::string(reset);
-}
-
-recordjar::Jar readJar(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return recordjar::Read(in, "description");
 }
 
 TEST(DialogueTest, CreatingAnAccountRefusesBadAnswersAndEndsInTheMenu) {
@@ -83,7 +76,7 @@ TEST(DialogueTest, CreatingAnAccountRefusesBadAnswersAndEndsInTheMenu) {
   EXPECT_EQ(Answer(*t, "FEMALE", 2), Reply({"\033[32mYou have been saved."}) +
                                          Reply({"\033[32m\nWelcome Alice!\033[0m", menu}));
 
-  const auto jar = readJar(server.PlayerFile("account0001"));
+  const auto jar = server.PlayerRecords("account0001");
   ASSERT_EQ(jar.size(), 2u);
   EXPECT_EQ(jar[0].at("ACCOUNT"), frontend::AccountHash("account0001"));
   EXPECT_EQ(jar[0].at("PASSWORD").size(), 88u);

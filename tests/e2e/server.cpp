@@ -113,6 +113,11 @@ std::filesystem::path Server::PlayerFile(std::string_view account) const {
   return dir.path / "players" / (frontend::AccountHash(account) + ".ykd");
 }
 
+recordjar::Jar Server::PlayerRecords(std::string_view account) const {
+  std::ifstream in(PlayerFile(account), std::ios::binary);
+  return recordjar::Read(in, "description");
+}
+
 bool Server::Logged(std::string_view text, int times, std::chrono::milliseconds within) const {
   const auto end = std::chrono::steady_clock::now() + within;
   for (;;) {
@@ -228,6 +233,19 @@ std::unique_ptr<Terminal> NewPlayer(const Server& server, std::string_view accou
     t->Take();
   }
   return t;
+}
+
+Players AliceAndBob(const Server& server) {
+  Players p{NewPlayer(server, "account0001", "Alice"), nullptr};
+  if (!p.alice) return p;
+  p.bob = NewPlayer(server, "account0002", "Bob");
+  if (p.bob) {
+    p.alice->ReadUntil("spluttering.", 5s);
+    EXPECT_EQ(p.alice->Take(),
+              Seen({"\033[32mThere is a cloud of smoke from which Bob emerges coughing and "
+                    "spluttering."}));
+  }
+  return p;
 }
 
 }  // namespace e2e

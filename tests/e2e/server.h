@@ -14,6 +14,7 @@
 
 #include "comms/testing.h"
 #include "config/testing.h"
+#include "recordjar/recordjar.h"
 
 namespace e2e {
 
@@ -60,8 +61,9 @@ class Server {
   // A terminal connected to the server.
   std::unique_ptr<Terminal> Connect(int receiveBuffer = 0) const;
 
-  // The player file of account ID `account`.
+  // The player file of account ID `account`, and the records in it.
   std::filesystem::path PlayerFile(std::string_view account) const;
+  recordjar::Jar PlayerRecords(std::string_view account) const;
 
   // Everything the process has logged so far.
   std::string Log() const;
@@ -107,5 +109,14 @@ std::unique_ptr<Terminal> LogIn(const Server& server, std::string_view account,
 // enters the game; nullptr (with a test failure) when a step goes wrong.
 std::unique_ptr<Terminal> NewPlayer(const Server& server, std::string_view account,
                                     std::string_view name, int receiveBuffer = 0);
+
+struct Players {
+  std::unique_ptr<Terminal> alice, bob;
+};
+
+// Alice (account0001) and then Bob (account0002) enter the game, Alice
+// having seen Bob arrive; null terminals (with a test failure) when a step
+// goes wrong.
+Players AliceAndBob(const Server& server);
 
 }  // namespace e2e

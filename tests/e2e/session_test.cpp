@@ -4,11 +4,9 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
-#include "recordjar/recordjar.h"
 #include "tests/e2e/server.h"
 
 namespace e2e {
@@ -77,11 +75,6 @@ const std::string studyExits = "\033[36mThe only exit you can see from here is s
 const std::string saved = "\033[32mYou have been saved.\n";
 const std::string left = "\033[32mYou leave this world behind.\n";
 
-recordjar::Jar readJar(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  return recordjar::Read(in, "description");
-}
-
 std::string trimmed(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
@@ -94,27 +87,10 @@ std::string await(Terminal& t, std::string_view want) {
   return t.Take();
 }
 
-struct Players {
-  std::unique_ptr<Terminal> alice, bob;
-};
-
-// Alice and then Bob in the hall, Alice having seen Bob arrive.
-Players aliceAndBob(const Server& server) {
-  Players p{NewPlayer(server, "account0001", "Alice"), nullptr};
-  if (!p.alice) return p;
-  p.bob = NewPlayer(server, "account0002", "Bob");
-  if (p.bob) {
-    EXPECT_EQ(await(*p.alice, "coughing"),
-              Seen({goodLine("There is a cloud of smoke from which Bob emerges coughing and "
-                             "spluttering.")}));
-  }
-  return p;
-}
-
 TEST(SessionTest, TwoPlayersLookWalkCarryTalkAndComeBack) {
   Server server("", world);
   ASSERT_TRUE(server.Running());
-  auto [alice, bob] = aliceAndBob(server);
+  auto [alice, bob] = AliceAndBob(server);
   ASSERT_TRUE(alice && bob);
 
   EXPECT_EQ(Answer(*alice, "LOOK"),
@@ -172,7 +148,7 @@ TEST(SessionTest, TwoPlayersLookWalkCarryTalkAndComeBack) {
 TEST(SessionTest, QuittingGivesBackWorldObjectsAndTheyReturn) {
   Server server("", world);
   ASSERT_TRUE(server.Running());
-  auto [alice, bob] = aliceAndBob(server);
+  auto [alice, bob] = AliceAndBob(server);
   ASSERT_TRUE(alice && bob);
   Answer(*alice, "get bag");
   Answer(*alice, "get coin");
@@ -182,7 +158,7 @@ TEST(SessionTest, QuittingGivesBackWorldObjectsAndTheyReturn) {
   EXPECT_EQ(Answer(*alice, "quit"), Screen(infoLine("You junk a leather bag.\n") +
                                            infoLine("You junk a gold coin.\n") + saved + left) +
                                         Reply({menu}));
-  const auto jar = readJar(server.PlayerFile("account0001"));
+  const auto jar = server.PlayerRecords("account0001");
   ASSERT_EQ(jar.size(), 2u);
   EXPECT_EQ(jar[1].at("NAME"), "Alice");
   ASSERT_TRUE(jar[1].count("INVENTORY"));
@@ -215,7 +191,7 @@ TEST(SessionTest, CollectableThingsAreSavedWithTheirContents) {
             Reply({goodLine("You put a red gem into a silk pouch.")}));
   EXPECT_EQ(Answer(*alice, "quit"), Screen(saved + left) + Reply({menu}));
 
-  const auto jar = readJar(server.PlayerFile("account0001"));
+  const auto jar = server.PlayerRecords("account0001");
   ASSERT_EQ(jar.size(), 4u);
   EXPECT_EQ(jar[1].at("NAME"), "Alice");
   EXPECT_EQ(jar[2].at("NAME"), "a silk pouch");
@@ -238,7 +214,7 @@ TEST(SessionTest, CollectableThingsAreSavedWithTheirContents) {
 TEST(SessionTest, APlayerWhoseConnectionDropsLeavesTheWorld) {
   Server server("", world);
   ASSERT_TRUE(server.Running());
-  auto [alice, bob] = aliceAndBob(server);
+  auto [alice, bob] = AliceAndBob(server);
   ASSERT_TRUE(alice && bob);
   EXPECT_EQ(Answer(*alice, "who"), Reply({"Bob", "", "There is currently 1 other player."}));
   Answer(*bob, "get coin");
