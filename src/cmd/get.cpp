@@ -28,7 +28,9 @@ void get::process(state& s) {
   }
   const auto name = attr::FindName(what)->GetName(word);
   if (vetoed(s, what, {"GET"}) || vetoed(s, s.where->Parent(), {"GET"})) return;
-  if (attr::FindNarrative(what)->Found()) {
+  // Another player is not an object to carry: it would travel inside the
+  // carrier's inventory and leave the world with it.
+  if (attr::FindNarrative(what)->Found() || attr::FindPlayer(what)->Found()) {
     s.msg.Actor->SendBad("For some reason you cannot get ", name, ".");
     return;
   }

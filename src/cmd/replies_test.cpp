@@ -69,6 +69,7 @@ TEST_F(RepliesTest, RefusalsTellTheActorAndChangeNothing) {
       {&eve, "GET pebble", testing::Says(red, "You can't carry anything!"), ""},
       {&ann, "GET statue", testing::Says(red, "The statue is far too heavy."), ""},
       {&ann, "GET rug", testing::Says(red, "For some reason you cannot get a rug."), ""},
+      {&ann, "GET bob", testing::Says(red, "For some reason you cannot get Bob."), ""},
       {&ann, "DROP", testing::Says(yellow, "You go to drop... something?"), ""},
       {&cat, "DROP ghost", testing::Says(red, "You don't have anything to drop."), ""},
       {&ann, "DROP ghost", testing::Says(red, "You have no 'GHOST' to drop."), ""},
