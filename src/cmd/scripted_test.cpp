@@ -5,8 +5,10 @@
 
 #include <chrono>
 
+#include "attr/action.h"
 #include "attr/cleanup.h"
 #include "attr/event_testing.h"
+#include "attr/on_action.h"
 #include "attr/on_cleanup.h"
 #include "attr/on_reset.h"
 #include "attr/reset.h"
@@ -85,6 +87,22 @@ TEST_F(ScriptedTest, ResetBringsAThingBackAndTellsWhenItShould) {
 
 TEST_F(ScriptedTest, ResetIsNotForPlayersToType) {
   EXPECT_EQ(testing::Type(ann, "$RESET"), "\033[31mEhh?\n" + std::string(testing::prompt));
+}
+
+TEST_F(ScriptedTest, ActionAskingForAnotherLocationQueuesTheNextActionOnce) {
+  auto yard = world.Location("the yard");
+  World::Link(hall, attr::North, yard);
+  auto bob = World::NewPlayer("Bob", yard);
+  auto cat = World::Item("a cat", {"CAT"}, {attr::NewAction(1min, 0s), attr::NewOnAction({"N"})});
+  World::Place(cat, hall);
+  ann.out->Take();
+  logging::Capture log;
+  // The yard is not locked on the first attempt: the move makes it run again.
+  EXPECT_EQ(Script(cat, "$ACTION N"), "$ACTION");
+  EXPECT_THAT(Queued(log), ElementsAre(Quoted("$ACTION N")));
+  EXPECT_EQ(attr::FindLocate(cat)->Where(), attr::FindInventory(yard));
+  EXPECT_EQ(ann.out->Take(), testing::Heard("You see a cat go north."));
+  EXPECT_EQ(bob.out->Take(), testing::Heard("You see a cat enter."));
 }
 
 TEST_F(ScriptedTest, CleanupJunksSilentlyWhereNoOneIsAndWithANoticeWhereSomeoneIs) {
