@@ -96,5 +96,16 @@ TEST_F(LookTest, InventoryListsWhatIsCarried) {
             reset + "You are currently carrying:\n  a rock\n  something\n" + std::string(prompt));
 }
 
+// An actor in no location (a new account's character) looks at nowhere:
+// every default, no lock, no observers.
+TEST_F(LookTest, NowhereShowsTheDefaults) {
+  auto lost = World::NewPlayer("Lost", nullptr);
+  EXPECT_EQ(testing::Type(lost, "LOOK"), cyan + "Somewhere" + reset + "\n\n\n" + cyan +
+                                             "You can see no immediate exits from here.\n" +
+                                             std::string(prompt));
+  EXPECT_EQ(testing::Type(lost, "N"),
+            yellow + "You can't see anywhere to go from here.\n" + std::string(prompt));
+}
+
 }  // namespace
 }  // namespace cmd
