@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include "attr/event_testing.h"
 #include "cmd/handler.h"
 #include "cmd/testing.h"
@@ -111,6 +113,25 @@ TEST_F(SaveTest, AFailedSaveKeepsTheOldFile) {
   std::ofstream(dir / "players") << "not a directory";
   EXPECT_EQ(testing::Type(ann, "SAVE"), oops);
   EXPECT_EQ(read(dir / "players"), "not a directory");
+}
+
+TEST_F(SaveTest, SetPermissionsGivesThePlayerFileMode0660) {
+  const auto savedPermissions = config::Server.SetPermissions;
+  const auto savedMask = ::umask(022);
+  const struct {
+    bool set;
+    mode_t want;
+  } cases[] = {{true, 0660}, {false, 0644}};
+  for (const auto& c : cases) {
+    config::Server.SetPermissions = c.set;
+    fs::remove(file());
+    EXPECT_EQ(testing::Type(ann, "SAVE"), green + "You have been saved.\n" + std::string(prompt));
+    struct stat st {};
+    ASSERT_EQ(::stat(file().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, c.want) << c.set;
+  }
+  ::umask(savedMask);
+  config::Server.SetPermissions = savedPermissions;
 }
 
 TEST_F(SaveTest, SomethingThatIsNoPlayerIsBeyondSaving) {

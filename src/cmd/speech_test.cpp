@@ -2,6 +2,7 @@
 
 #include "cmd/handler.h"
 #include "cmd/testing.h"
+#include "config/settings.h"
 #include "stats/players.h"
 
 namespace cmd {
@@ -48,6 +49,17 @@ TEST_F(SpeechTest, SayAloneStillReachesTheNeighbours) {
   EXPECT_EQ(testing::Type(ann, "SAY"), yellow + "What did you want to say?\n" + std::string(prompt));
 }
 
+TEST_F(SpeechTest, ACrowdedLocationHearsNothingButItsNeighboursStillDo) {
+  const auto saved = config::Inventory.CrowdSize;
+  config::Inventory.CrowdSize = 1;
+  auto bob = World::NewPlayer("Bob", a);
+  auto cat = World::NewPlayer("Cat", b);
+  EXPECT_EQ(testing::Type(ann, "SAY hi"), green + "You say: hi\n" + std::string(prompt));
+  EXPECT_EQ(bob.out->Take(), "");
+  EXPECT_EQ(cat.out->Take(), heard("You hear talking nearby."));
+  config::Inventory.CrowdSize = saved;
+}
+
 TEST_F(SpeechTest, SneezeCarriesTwoMovesAndEachLocationHearsItsNearestRing) {
   World::Link(a, attr::Up, c, true);  // c is one move away by the ladder, two along the line
   auto bob = World::NewPlayer("Bob", b);
@@ -92,6 +104,16 @@ TEST_F(SpeechTest, CommandsListsPlayerWordsInSevenColumnsReadDownwards) {
                            row({"DROP", "INV", "NE", "PUT", "SE", "TAKE", "WHO"}) + "\n";
   auto out = testing::Type(ann, "COMMANDS");
   EXPECT_EQ(out, want + std::string(prompt));
+}
+
+TEST_F(SpeechTest, PoofAnnouncesTheArrivalAndShowsTheLocation) {
+  auto bob = World::NewPlayer("Bob", a);
+  Script(ann.thing, "$POOF");
+  EXPECT_EQ(bob.out->Take(), reset + "\n" + green +
+                                 "There is a cloud of smoke from which Ann emerges coughing and spluttering.\n" +
+                                 std::string(prompt));
+  EXPECT_NE(ann.out->Take().find("You see Bob here."), std::string::npos);
+  EXPECT_EQ(testing::Type(ann, "$POOF"), "\033[31mEhh?\n" + std::string(prompt));
 }
 
 TEST_F(SpeechTest, ActReplacesALeadingA) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "config/settings.h"
+#include "logging/log.h"
 #include "stats/allocations.h"
 
 namespace stats {
@@ -33,6 +35,33 @@ TEST(LineTest, DropInMemoryIsScaledByItsOwnMagnitude) {
   Sample now{2 * 1024, 8, 3, 0, 7};
   EXPECT_EQ(Line(now, before, 1),
             "U[   2kb    -3kb] O[             8        -2] T[             7        +0] G[     3     +0] P 0/1");
+}
+
+TEST(StartTest, TheFirstLineComesBeforeTheStartLineAndTicksFollowAtTheRate) {
+  const auto saved = config::Stats.Rate;
+  logging::Capture cap;
+  config::Stats.Rate = std::chrono::seconds(90);
+  std::chrono::seconds rate{};
+  std::function<void()> tick;
+  Start([&](std::chrono::seconds r, std::function<void()> t) {
+    rate = r;
+    tick = std::move(t);
+  });
+  EXPECT_EQ(rate, std::chrono::seconds(90));
+  ASSERT_TRUE(tick);
+  tick();
+  const auto lines = cap.Lines();
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].rfind("U[", 0), 0u) << lines[0];
+  EXPECT_EQ(lines[1], "Stats collection started, frequency: 1m30s");
+  EXPECT_EQ(lines[2].rfind("U[", 0), 0u) << lines[2];
+
+  config::Stats.Rate = std::chrono::seconds(0);
+  bool scheduled = false;
+  Start([&](std::chrono::seconds, std::function<void()>) { scheduled = true; });
+  EXPECT_FALSE(scheduled);
+  EXPECT_EQ(cap.Lines().back(), "Stats collection disabled");
+  config::Stats.Rate = saved;
 }
 
 TEST(AllocationsTest, CountsLiveAllocations) {
