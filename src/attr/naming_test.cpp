@@ -72,6 +72,17 @@ TEST(AliasTest, UIDEntryFollowsTheParent) {
   copy->Free();
 }
 
+TEST(AliasTest, ThingMadeNotUniqueLosesItsUIDEntry) {
+  const auto t = fromRecord({{"ALIAS", "knife"}});
+  const auto uid = t->UID();
+  t->NotUnique();
+  const auto alias = FindAlias(t);
+  EXPECT_FALSE(alias->HasAlias(uid));
+  EXPECT_THAT(alias->Aliases(), UnorderedElementsAre("KNIFE"));
+  EXPECT_EQ(alias->Marshal(), (has::Field{"alias", "KNIFE"}));
+  t->Free();
+}
+
 TEST(AliasTest, CopiesShareNoChangesWithTheirSource) {
   const auto unplaced = NewAlias({"knife", "#UID-ZZZ"});
   const auto placed = NewThing();

@@ -167,6 +167,13 @@ void Thing::Free() {
 void Thing::NotUnique() {
   unique = false;
   if (counted.exchange(false)) thingCount.fetch_sub(1, std::memory_order_relaxed);
+  // An alias set answers to its Thing's UID: without one, it drops the entry
+  // (a template read from a zone must not go on answering to its old UID).
+  const std::shared_ptr<has::Thing> self = weak_from_this().lock();
+  std::unique_lock lock(mu);
+  for (const auto& e : attrs) {
+    if (e.sets & Bit(has::Set::Alias)) e.attr->SetParent(self);
+  }
 }
 
 void Thing::SetOrigins() {

@@ -3,7 +3,7 @@
 //
 // Thread safety: the attribute list is guarded by the Thing's own lock; the
 // UID never changes and whether it counts is atomic, so UID() takes no lock
-// (attributes read it inside Add and Remove). Add and Remove call SetParent
+// (attributes read it inside Add and Remove). Add, Remove and NotUnique call SetParent
 // under the lock (Thing before attribute, never the reverse); Copy, Dump,
 // Free and Marshal call attribute operations outside it, on a snapshot, so
 // an attribute may look its own parent up meanwhile.
