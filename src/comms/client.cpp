@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
-#include <asio/detached.hpp>
 #include <asio/post.hpp>
 #include <asio/read.hpp>
 #include <asio/redirect_error.hpp>
@@ -101,7 +100,9 @@ void Client::Serve(Socket socket, std::uint64_t sequence, const NewFrontend& new
     c->frontend = newFrontend(c->log, c);
     if (config::Server.LogClient) CONNLOG(c->log, "connection from {}", c->remote);
   }
-  asio::co_spawn(c->strand, c->process(c), asio::detached);
+  asio::co_spawn(c->strand, c->process(c), [](const std::exception_ptr& fault) {
+    if (fault) std::rethrow_exception(fault);  // only with Debug.Panic
+  });
 }
 
 Failure Client::Error() const {
@@ -124,27 +125,34 @@ void Client::zero(std::size_t from, std::size_t to) {
   std::fill(in.begin() + from, in.begin() + to, 0);
 }
 
+std::exception_ptr Client::caught() {
+  auto fault = std::current_exception();
+  if (!config::Debug.Panic) {
+    std::string what = "unknown exception";
+    try {
+      std::rethrow_exception(fault);
+    } catch (const std::exception& e) {
+      what = e.what();
+    } catch (...) {
+    }
+    CONNLOG(log, "CLIENT PANICKED:");
+    CONNLOG(log, "{}: {}", what, boost::stacktrace::to_string(boost::stacktrace::stacktrace()));
+  }
+  SetError(ownFailure(errc::fault));
+  return fault;
+}
+
 asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> self) {
   std::exception_ptr fault;
   try {
     co_await serve();
   } catch (...) {
-    fault = std::current_exception();
-    if (!config::Debug.Panic) {
-      std::string what = "unknown exception";
-      try {
-        std::rethrow_exception(fault);
-      } catch (const std::exception& e) {
-        what = e.what();
-      } catch (...) {
-      }
-      CONNLOG(log, "CLIENT PANICKED:");
-      CONNLOG(log, "{}: {}", what, boost::stacktrace::to_string(boost::stacktrace::stacktrace()));
-    }
-    SetError(ownFailure(errc::fault));
+    fault = caught();
   }
-  co_await close();
+  co_await close(fault);
   live.fetch_sub(1, std::memory_order_relaxed);
+  // Thrown on to the task's completion handler, which throws it out of the
+  // pool's thread: the process ends.
   if (fault && config::Debug.Panic) std::rethrow_exception(fault);
 }
 
@@ -221,12 +229,18 @@ asio::awaitable<std::error_code> Client::readMore() {
   }
 }
 
-asio::awaitable<void> Client::close() {
+asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   const auto f = Error();
   const bool idle = f.code == errc::idleTimeout;
   if (frontend) {
     if (idle) Write("\n");
-    frontend->Close();
+    try {
+      frontend->Close();
+    } catch (...) {
+      // The connection still closes and gives back its slot.
+      auto closing = caught();
+      if (!fault) fault = closing;
+    }
     frontend.reset();
   }
   if (idle) Write(idleFarewell);

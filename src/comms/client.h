@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -100,7 +101,12 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   // Reads more into `in` within the read deadline; a deadline that passes
   // gives errc::idleTimeout.
   asio::awaitable<std::error_code> readMore();
-  asio::awaitable<void> close();
+  // Runs once, at the end of process; a fault in the front end's Close is
+  // caught like one in serve and kept in `fault` unless it holds one already.
+  asio::awaitable<void> close(std::exception_ptr& fault);
+  // In a catch handler: logs the fault unless Debug.Panic, records
+  // errc::fault (first error wins) and returns the fault.
+  std::exception_ptr caught();
 
   void startWrite();
   void written(const std::error_code& ec);

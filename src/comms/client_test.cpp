@@ -64,7 +64,8 @@ bool eventually(const std::function<bool()>& done) {
 
 // What the fake front ends of one listener saw. The fake greets with
 // "Hello\n", answers every other line with "ok\n", and on "quit" returns its
-// closed error, on "boom" throws, on "flood" writes 300 000 bytes and closes.
+// closed error, on "boom" throws, on "flood" writes 300 000 bytes and closes,
+// on "fragile" closes and then throws from its Close.
 struct Seen {
   std::mutex mu;
   std::vector<std::string> lines;                     // GUARDED_BY(mu), greeting call included
@@ -106,20 +107,27 @@ class fakeFrontend final : public Frontend {
     } else if (line == "flood\n") {
       out->Write(flood);
       return closedError;
+    } else if (line == "fragile\n") {
+      fragile = true;
+      return closedError;
     } else {
       out->Write("ok\n");
     }
     return {};
   }
   void Close() override {
-    std::lock_guard lock(seen->mu);
-    ++seen->closes;
+    {
+      std::lock_guard lock(seen->mu);
+      ++seen->closes;
+    }
+    if (fragile) throw std::runtime_error("broken close");
   }
   bool Temporary(const std::error_code& ec) const override { return ec == closedError; }
 
  private:
   std::shared_ptr<Seen> seen;
   std::shared_ptr<has::Writer> out;
+  bool fragile = false;
 };
 
 class ClientTest : public ::testing::Test {
@@ -279,6 +287,32 @@ TEST_F(ClientTest, AFaultEndsOnlyItsConnection) {
 
   Terminal next(port);
   EXPECT_TRUE(next.ReadUntil("Hello\r\n", within));
+}
+
+TEST_F(ClientTest, AFaultInTheFrontEndsCloseStillClosesAndGivesBackTheSlot) {
+  config::Server.MaxPlayers = 1;
+  const auto port = Listen();
+  Terminal t(port);
+  EXPECT_EQ(Answer(t, "fragile\n"), bye);
+  EXPECT_TRUE(Logged("[0] CLIENT PANICKED:"));
+  EXPECT_TRUE(LoggedStarting("[0] broken close: "));
+  EXPECT_TRUE(Logged("[0] connection closed"));
+  ASSERT_TRUE(eventually([] { return Connections() == 0; }));
+  Terminal next(port);
+  EXPECT_TRUE(next.ReadUntil("Hello\r\n", within));
+}
+
+// With Debug.Panic the fault is not caught: the connection closes, then the
+// fault ends the process.
+TEST_F(ClientTest, WithPanicAFaultEndsTheProcessAfterClosing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto boom = [this] {
+    config::Debug.Panic = true;
+    Terminal t(Listen());
+    if (t.ReadUntil("Hello\r\n", within) && t.Send("boom\n")) t.ReadToEnd(within);
+    std::this_thread::sleep_for(within);
+  };
+  EXPECT_DEATH(boom(), "\\[0\\] connection closed.*what\\(\\): +boom");
 }
 
 TEST_F(ClientTest, TheFarewellFollowsAllQueuedOutput) {
