@@ -21,9 +21,10 @@ constexpr std::string_view freeText = "server.greeting";
 
 // The first positional argument, or "" without one; further ones are ignored.
 // Ends the process on an argument that begins with a dash (usage, failure),
-// negative numbers included, or on -h/--help (usage, success).
+// negative numbers, -h and --help included: the server takes no options.
 std::string commandLine(int argc, char** argv) {
   CLI::App app{"Lodestar: a multi-user text adventure server.", "lodestar"};
+  app.set_help_flag();
   std::string config;
   app.add_option("config", config,
                  "configuration file, its directory, or NONE (default: data/config.ykd)");

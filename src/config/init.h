@@ -9,8 +9,8 @@ namespace config {
 
 // Starts the long log format, seeds Random, reads the command line (one
 // optional argument: the configuration file, its directory or NONE; a dash
-// argument prints the usage and ends the process with a failure status, -h
-// and --help print it and end it successfully), then runs Configure.
+// argument, -h and --help among them, prints the usage and ends the process
+// with a failure status), then runs Configure.
 void Init(int argc, char** argv);
 
 // Loads the configuration file that `argument` names (see openConfig) into the

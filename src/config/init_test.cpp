@@ -102,8 +102,8 @@ TEST(InitDeathTest, CommandLine) {
   EXPECT_EXIT(init({"lodestar", "--port=4001"}), failed, "Usage: lodestar");
   EXPECT_EXIT(init({"lodestar", "-5"}), failed, "Usage: lodestar");
   EXPECT_EXIT(init({"lodestar", "NONE", "-x"}), failed, "Usage: lodestar");
-  EXPECT_EXIT(init({"lodestar", "-h"}), ::testing::ExitedWithCode(0), "");
-  EXPECT_EXIT(init({"lodestar", "--help"}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(init({"lodestar", "-h"}), failed, "-h.*Usage: lodestar");
+  EXPECT_EXIT(init({"lodestar", "--help"}), failed, "--help.*Usage: lodestar");
   EXPECT_EXIT(init({"lodestar", "NONE"}), ::testing::ExitedWithCode(7),
               "No configuration file used. Using defaults.");
   EXPECT_EXIT(init({"lodestar", "NONE", "extra"}), ::testing::ExitedWithCode(7), "");
