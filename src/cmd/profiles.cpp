@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "attr/internal/lock.h"
+#include "cmd/internal/text.h"
 #include "config/settings.h"
 #include "logging/log.h"
 
@@ -25,14 +26,8 @@ namespace cmd {
 namespace {
 
 bool writeAndClose(int fd, std::string_view data) {
-  bool ok = true;
-  while (ok && !data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno == EINTR) continue;
-    ok = n >= 0;
-    if (ok) data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return ::close(fd) == 0 && ok;
+  const bool written = internal::WriteAll(fd, data);
+  return ::close(fd) == 0 && written;
 }
 
 std::optional<std::string> writeFile(const char* name, std::string_view data) {

@@ -15,6 +15,7 @@
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "config/settings.h"
 #include "logging/log.h"
 #include "recordjar/decode.h"
@@ -56,19 +57,6 @@ void fixInventory(recordjar::Jar& jar) {
 }
 
 std::string errorText(int err) { return std::strerror(err); }
-
-// Writes all of `data` to `fd`; false with errno set on failure.
-bool writeAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 // Flushes the directory holding a renamed file, so the rename survives a crash.
 void syncDirectory(const std::string& dir) {
@@ -113,7 +101,7 @@ void save::process(state& s) {
   }
   // Every write, the flush to disk and the close are checked: an incomplete
   // temporary file must never replace the player file.
-  bool written = writeAll(fd, text.str()) && ::fsync(fd) == 0;
+  bool written = internal::WriteAll(fd, text.str()) && ::fsync(fd) == 0;
   int err = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
     written = false;

@@ -2,6 +2,7 @@
 // SNEEZE: heard one and two moves away.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "text/text.h"
 
 namespace cmd {
@@ -19,15 +20,6 @@ bool lockRing(state& s, const std::vector<std::shared_ptr<has::Inventory>>& ring
     }
   }
   return added;
-}
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string line;
-  for (const auto& w : words) {
-    if (!line.empty()) line.push_back(' ');
-    line += w;
-  }
-  return line;
 }
 
 bool someoneListening(const state& s) {
@@ -55,7 +47,7 @@ void say::process(state& s) {
   for (const auto& ring : within) added |= lockRing(s, ring);
   if (added) return;
 
-  const auto said = joined(s.input);
+  const auto said = internal::Join(s.input);
   if (someoneListening(s)) {
     s.msg.Actor->SendGood("You say: ", said);
     s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " says: ", said);
@@ -87,7 +79,7 @@ void act::process(state& s) {
   }
   auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Something"));
   if (name.size() >= 2 && name.compare(0, 2, "A ") == 0) name.replace(0, 2, "The ");
-  const auto line = joined(s.input);
+  const auto line = internal::Join(s.input);
   s.msg.Actor->SendInfo(name, " ", line);
   if (!s.where || !s.where->Crowded()) s.msg.Observer->SendInfo(name, " ", line);
   s.ok = true;

@@ -2,24 +2,13 @@
 // $CLEANUP <uid>. Only the server issues them.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 
 namespace cmd {
-namespace {
-
-std::string joined(const std::vector<std::string>& words) {
-  std::string line;
-  for (const auto& w : words) {
-    if (!line.empty()) line.push_back(' ');
-    line += w;
-  }
-  return line;
-}
-
-}  // namespace
 
 void action::process(state& s) {
   const auto asked = s.locks.size();
-  const auto line = joined(s.input);
+  const auto line = internal::Join(s.input);
   s.scriptAll({line});
   if (s.locks.size() != asked) return;
   attr::FindAction(s.actor)->DoAction();
