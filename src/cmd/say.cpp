@@ -38,7 +38,9 @@ rings around(const state& s, int moves) {
 }  // namespace
 
 void say::process(state& s) {
-  if (s.input.empty()) {
+  // What one player types reaches other terminals only as printable text.
+  const auto said = text::StripControls(internal::Join(s.input));
+  if (said.empty()) {
     s.msg.Actor->SendInfo("What did you want to say?");
     return;
   }
@@ -47,7 +49,6 @@ void say::process(state& s) {
   for (const auto& ring : within) added |= lockRing(s, ring);
   if (added) return;
 
-  const auto said = internal::Join(s.input);
   if (someoneListening(s)) {
     s.msg.Actor->SendGood("You say: ", said);
     s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " says: ", said);

@@ -42,6 +42,16 @@ TEST_F(SpeechTest, SayIsHeardHereAndAsTalkingNextDoor) {
   EXPECT_EQ(testing::Type(bob, "\"hi"), "\033[31mEh?\n" + std::string(prompt));
 }
 
+TEST_F(SpeechTest, SayReachesTheListenerWithoutControlCodes) {
+  auto bob = World::NewPlayer("Bob", a);
+  EXPECT_EQ(testing::Type(ann, "SAY A\x1b[2JB\aC\x1b]0;pwned\aD"), green + "You say: A[2JBC]0;pwnedD\n" + std::string(prompt));
+  EXPECT_EQ(bob.out->Take(), heard("Ann says: A[2JBC]0;pwnedD"));
+  testing::Type(ann, "SAY hi \xff\xfb\x01");
+  EXPECT_EQ(bob.out->Take(), heard("Ann says: hi \xef\xbf\xbd"));
+  EXPECT_EQ(testing::Type(ann, "SAY \x1b\a"), yellow + "What did you want to say?\n" + std::string(prompt));
+  EXPECT_EQ(bob.out->Take(), "");
+}
+
 TEST_F(SpeechTest, SayAloneStillReachesTheNeighbours) {
   auto cat = World::NewPlayer("Cat", b);
   EXPECT_EQ(testing::Type(ann, "SAY anyone?"), yellow + "Talking to yourself again?\n" + std::string(prompt));

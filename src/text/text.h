@@ -30,6 +30,11 @@ std::string Uncomment(std::string_view in);
 // The text with its first character in Unicode title case.
 std::string TitleFirst(std::string_view in);
 
+// `in` safe to show on another player's terminal: C0 controls (escape,
+// bell, ...), DEL and C1 controls removed, every byte that is not valid UTF-8
+// replaced with U+FFFD, except 0xFF (telnet's IAC), which is removed.
+std::string StripControls(std::string_view in);
+
 // `in` double-quoted with escapes, exactly as Go's strconv.Quote writes it
 // (used for every "%q" in log and dump lines).
 std::string Quote(std::string_view in);

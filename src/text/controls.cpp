@@ -1,0 +1,34 @@
+#include <algorithm>
+
+#include "text/text.h"
+#include "text/unicode.h"
+
+namespace text {
+namespace {
+
+bool plainASCII(std::string_view in) {
+  return std::all_of(in.begin(), in.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
+}
+
+}  // namespace
+
+std::string StripControls(std::string_view in) {
+  if (plainASCII(in)) return std::string(in);
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size();) {
+    const std::size_t at = i;
+    const char32_t r = DecodeRune(in, i);
+    const bool invalid = r == runeError && i - at == 1;
+    if (r < 0x20 || r == 0x7f || (r >= 0x80 && r <= 0x9f)) continue;
+    if (invalid) {
+      // 0xFF is telnet's IAC: a listener's client would act on it.
+      if (static_cast<unsigned char>(in[at]) != 0xff) AppendRune(out, runeError);
+      continue;
+    }
+    out.append(in.substr(at, i - at));
+  }
+  return out;
+}
+
+}  // namespace text
