@@ -17,10 +17,15 @@ constexpr const char* shortPattern = "%Y/%m/%d %H:%M:%S %v";
 // has chosen a format (and in tests that never do).
 // Every sink hangs off one distributing sink, whose own lock lets tests add
 // and remove capture sinks while other threads log.
+const std::shared_ptr<spdlog::sinks::stderr_sink_mt>& stderrSink() {
+  static const auto sink = std::make_shared<spdlog::sinks::stderr_sink_mt>();
+  return sink;
+}
+
 const std::shared_ptr<spdlog::sinks::dist_sink_mt>& sinks() {
   static const auto dist = [] {
     auto d = std::make_shared<spdlog::sinks::dist_sink_mt>();
-    d->add_sink(std::make_shared<spdlog::sinks::stderr_sink_mt>());
+    d->add_sink(stderrSink());
     return d;
   }();
   return dist;
@@ -45,6 +50,12 @@ const bool initialised = (processLogger(), true);
 void UseLongFormat() { processLogger().set_pattern(longPattern, spdlog::pattern_time_type::utc); }
 void UseShortFormat() { processLogger().set_pattern(shortPattern, spdlog::pattern_time_type::utc); }
 
+void WriteToStderr(bool on) {
+  processLogger();
+  sinks()->remove_sink(stderrSink());
+  if (on) sinks()->add_sink(stderrSink());
+}
+
 struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
   std::vector<std::string> lines;  // guarded by the base sink's mutex
   std::mutex copyMu;               // guards reads of `lines` against writers
@@ -68,6 +79,11 @@ Capture::~Capture() { sinks()->remove_sink(sink); }
 std::vector<std::string> Capture::Lines() const {
   std::lock_guard lock(sink->copyMu);
   return sink->lines;
+}
+
+std::size_t Capture::Size() const {
+  std::lock_guard lock(sink->copyMu);
+  return sink->lines.size();
 }
 
 bool Capture::Contains(std::string_view part) const {

@@ -5,6 +5,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace logging {
 void UseLongFormat();
 // "2026/12/20 22:47:01 message"
 void UseShortFormat();
+// Writes messages to standard error when `on` (the default), or no longer;
+// captures get them either way. For tools that print a report of their own.
+void WriteToStderr(bool on);
 
 // Collects the messages logged while it lives (and still writes them to
 // standard error); for tests that check what was logged.
@@ -29,6 +33,8 @@ class Capture {
 
   // The messages logged so far, without date or source position.
   std::vector<std::string> Lines() const;
+  // The number of messages logged so far.
+  std::size_t Size() const;
   // Whether any message logged so far contains `part`.
   bool Contains(std::string_view part) const;
 

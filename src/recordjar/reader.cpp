@@ -51,14 +51,16 @@ void upperInto(std::string_view s, std::string& out) {
 // The reader's state between lines.
 class Builder {
  public:
-  explicit Builder(std::string freetext)
+  Builder(std::string freetext, std::vector<int>* firstLines)
       : freeName(std::move(freetext)),
+        firstLines(firstLines),
         // With an empty free-text name, "no current field" and "the free text"
         // are the same field.
         initial(freeName.empty() ? Field::free : Field::none),
         current(initial) {}
 
   void Line(std::string_view raw) {
+    ++lineNo;
     const std::string_view line = trimRight(raw);
     const LineParts parts = SplitLine(line);
     const bool noName = parts.name.empty();
@@ -86,6 +88,7 @@ class Builder {
     }
     if (!noName) {
       const auto [it, inserted] = record.try_emplace(name);
+      if (inserted) opened();
       value = &it->second;
       if (!inserted) value->push_back(' ');
     } else {
@@ -114,8 +117,16 @@ class Builder {
   }
 
   std::string& ensureFreeText() {
-    if (!freeText) freeText = &record.try_emplace(freeName).first->second;
+    if (!freeText) {
+      freeText = &record.try_emplace(freeName).first->second;
+      opened();
+    }
     return *freeText;
+  }
+
+  // Notes the line of the record's first field, once it has one.
+  void opened() {
+    if (firstLines && record.size() == 1) firstLines->push_back(lineNo);
   }
 
   void closeRecord() {
@@ -128,6 +139,7 @@ class Builder {
   }
 
   const std::string freeName;  // T: the upper-cased free-text field
+  std::vector<int>* const firstLines;  // where first lines go; nullptr: nowhere
   const Field initial;
   Jar jar;
   Record record;                    // the record being built
@@ -135,13 +147,12 @@ class Builder {
   std::string* value = nullptr;     // the current named field's value, in record
   std::string* freeText = nullptr;  // field T's value once it exists in record
   bool noLastLine = false;
+  int lineNo = 0;                   // the line in hand, from 1
   std::string name;  // the last line's upper-cased name part
 };
 
-}  // namespace
-
-Jar Read(std::istream& in, std::string_view freetext) {
-  Builder builder(text::ToUpper(freetext));
+Jar read(std::istream& in, std::string_view freetext, std::vector<int>* firstLines) {
+  Builder builder(text::ToUpper(freetext), firstLines);
   std::string carry;  // the start of a line that runs past the chunk in hand
   const auto chunk = std::make_unique_for_overwrite<char[]>(chunkSize);
   std::streambuf* const source = in.rdbuf();
@@ -174,6 +185,14 @@ Jar Read(std::istream& in, std::string_view freetext) {
   }
   if (!carry.empty()) builder.Line(carry);
   return builder.Finish();
+}
+
+}  // namespace
+
+Jar Read(std::istream& in, std::string_view freetext) { return read(in, freetext, nullptr); }
+
+Jar Read(std::istream& in, std::string_view freetext, std::vector<int>& firstLines) {
+  return read(in, freetext, &firstLines);
 }
 
 }  // namespace recordjar

@@ -75,6 +75,28 @@ TEST(ReadTest, FreeTextNameIsAnyCase) {
   EXPECT_EQ(read("A: 1\n\nHello\n", "Server.Greeting"), want);
 }
 
+TEST(ReadTest, NotesTheLineOfEachRecordsFirstField) {
+  const struct {
+    std::string_view name, in;
+    std::vector<int> want;
+  } cases[] = {
+      {"records after comments and empty records",
+       "// c\nA: 1\n%%\n%%\n// c\n\nB: 2\n%%\n\n%%\nC: 3", {2, 7, 11}},
+      {"a blank line in free text before any field", "%%\n\n\ntext\nA: 1\n", {3}},
+      {"free text after fields does not count", "A: 1\n\ntext\n%%\n  B: 2\r\n", {1, 5}},
+      {"last line without line feed", "// c\n\nA: 1", {3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::istringstream stream{std::string(c.in)};
+    std::vector<int> lines;
+    const Jar jar = Read(stream, "description", lines);
+    EXPECT_EQ(lines, c.want);
+    std::istringstream again{std::string(c.in)};
+    EXPECT_EQ(jar, Read(again, "description"));
+  }
+}
+
 TEST(ReadTest, HugeLinesReadAndWriteBack) {
   std::string words;
   while (words.size() < (10u << 20)) words.append("wordy ");

@@ -33,4 +33,8 @@ class Jar : public std::vector<Record> {
 // so far is returned.
 Jar Read(std::istream& in, std::string_view freetext);
 
+// As Read, and appends to `firstLines` the line number (the first line of the
+// stream is 1) of each record's first field, one entry per record of the jar.
+Jar Read(std::istream& in, std::string_view freetext, std::vector<int>& firstLines);
+
 }  // namespace recordjar

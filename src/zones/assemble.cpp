@@ -74,6 +74,7 @@ void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged
 void linkStoreInventories(Zone& z) {
   LOG("  Linking temporary store inventories");
   for (const auto& [sref, s] : z.store) {
+    const At place(z, s);
     for (const auto& r : decode::KeywordList(field(s.record, "INVENTORY"))) {
       const auto t = z.store.find(r);
       if (t == z.store.end()) {
@@ -90,6 +91,7 @@ void linkStoreInventories(Zone& z) {
 void linkStoreLocations(Zone& z) {
   LOG("  Linking temporary store locations");
   for (const auto& [sref, s] : z.store) {
+    const At place(z, s);
     for (const auto& r : decode::KeywordList(field(s.record, "LOCATION"))) {
       const auto t = z.store.find(r);
       if (t == z.store.end()) {
@@ -111,6 +113,7 @@ void checkExits(Zone& z) {
 void linkExits(Zone& z) {
   LOG("  Linking exits");
   for (const auto& [lref, l] : z.locations) {
+    const At place(z, l);
     const auto exits = attr::FindExits(l.thing);
     for (const auto& [d, r] : decode::PairList(field(l.record, "EXITS"))) {
       const auto dir = exits->NormalizeDirection(d);
@@ -131,6 +134,7 @@ void linkExits(Zone& z) {
 void copyInventories(Zone& z) {
   LOG("  Copying (Inventory)");
   for (const auto& [lref, l] : z.locations) {
+    const At place(z, l);
     const auto inv = attr::FindInventory(l.thing);
     Locked lock(inv);
     for (const auto& r : decode::KeywordList(field(l.record, "INVENTORY"))) {
@@ -147,6 +151,7 @@ void copyInventories(Zone& z) {
 void copyLocations(Zone& z) {
   LOG("  Copying (Location)");
   for (const auto& [sref, s] : z.store) {
+    const At place(z, s);
     for (const auto& r : decode::KeywordList(field(s.record, "LOCATION"))) {
       const auto l = z.locations.find(r);
       if (l == z.locations.end()) {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "has/inventory.h"
 #include "has/thing.h"
@@ -26,6 +27,28 @@ class Locked {
 
  private:
   std::shared_ptr<has::Inventory> inv;
+};
+
+// Tells the observer (Observe) that loading works on one place while this
+// lives, and restores the place before it on the way out. Costs a test when
+// no one observes.
+class At {
+ public:
+  // The record `ordinal` (first line `line`) of the zone file `file`, or with
+  // `ordinal` 0 the file as a whole.
+  explicit At(std::string_view file, int ordinal = 0, int line = 0);
+  // The record of `tagged` in the file of `zone`. The void's location comes
+  // from no file: it leaves the place as it was.
+  At(const Zone& zone, const Tagged& tagged);
+  ~At();
+  At(const At&) = delete;
+  At& operator=(const At&) = delete;
+
+ private:
+  void enter(const Place& place);
+  bool entered = false;
+  Place here;
+  const Place* before = nullptr;
 };
 
 // Runs the seven assembly steps on a freshly read zone: templates into

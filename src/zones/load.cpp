@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 // location is torn down during exit while other modules' statics are gone.
 std::map<std::string, Zone>& loaded = *new std::map<std::string, Zone>;
 
+// Who is told where loading stands, and where that is; set and read only on
+// the thread that loads.
+std::function<void(const Place*)>& observer = *new std::function<void(const Place*)>;
+const Place* current = nullptr;
+
 // The files matching `dir`/*.ykd in ascending name order; none when the
 // directory cannot be read.
 std::vector<fs::path> zoneFiles(const fs::path& dir) {
@@ -41,11 +46,14 @@ std::string errnoText() { return std::error_code(errno, std::generic_category())
 
 // Files the Things of `jar` (header already dropped) as locations or
 // templates; a record without REF, and a Thing displaced by a duplicate
-// reference, takes no part in loading.
-void sortRecords(Zone& z, recordjar::Jar& jar) {
+// reference, takes no part in loading. `lines` holds the first line of each
+// record of `jar`, and `skipped` is the number of records before it in the
+// file (the header).
+void sortRecords(Zone& z, recordjar::Jar& jar, const std::vector<int>& lines, int skipped) {
   for (std::size_t i = 0; i < jar.size(); ++i) {
     auto& record = jar[i];
     const int n = static_cast<int>(i);
+    const At place(z.file, n + 1 + skipped, lines[i]);
     const auto ref = record.find("REF");
     if (ref == record.end()) {
       LOG("[Record {}]: Not added to zone, no reference found", n);
@@ -66,7 +74,7 @@ void sortRecords(Zone& z, recordjar::Jar& jar) {
       }
       at->second.thing->Free();
     }
-    at->second = Tagged{std::move(thing), std::move(record)};
+    at->second = Tagged{std::move(thing), std::move(record), n + 1 + skipped, lines[i]};
   }
 }
 
@@ -75,14 +83,17 @@ void sortRecords(Zone& z, recordjar::Jar& jar) {
 Zone loadZone(const fs::path& path) {
   Zone z;
   z.ref = "ZONE_" + std::to_string(loaded.size());
-  const auto file = path.filename().string();
+  z.file = path.filename().string();
+  const auto& file = z.file;
+  const At place(file);
 
   std::ifstream in(path, std::ios::binary);
   if (!in.is_open()) {
     LOG("Error loading {}: {}", file, errnoText());
     return z;
   }
-  auto jar = recordjar::Read(in, "description");
+  std::vector<int> lines;
+  auto jar = recordjar::Read(in, "description", lines);
   if (in.rdbuf()->close() == nullptr) {
     LOG("Error closing {}: {}", file, errnoText());
     return z;
@@ -92,11 +103,14 @@ Zone loadZone(const fs::path& path) {
     LOG("Ignoring empty zone: {}", file);
     return z;
   }
-  if (const auto& header = jar.front(); header.contains("ZONE")) {
+  const bool hasHeader = jar.front().contains("ZONE");
+  if (hasHeader) {
+    const auto& header = jar.front();
     z.name = decode::String(header.at("ZONE"));
     if (const auto ref = header.find("REF"); ref != header.end())
       z.ref = decode::Keyword(ref->second);
     jar.erase(jar.begin());
+    lines.erase(lines.begin());
     if (jar.empty()) {
       LOG("Ignoring empty zone: {}", file);
       return z;
@@ -104,7 +118,7 @@ Zone loadZone(const fs::path& path) {
   }
 
   LOG("Loading {}: {} ({})", file, z.name, z.ref);
-  sortRecords(z, jar);
+  sortRecords(z, jar, lines, hasHeader ? 1 : 0);
   jar.clear();
   assemble(z);
   LOG("Loaded {}: {} ({})", file, z.name, z.ref);
@@ -135,6 +149,7 @@ void linkZones() {
     for (const auto& [lref, l] : z.locations) {
       const auto& links = field(l.record, "ZONELINKS");
       if (links.empty()) continue;
+      const At place(z, l);
       const auto exits = attr::FindExits(l.thing);
       for (const auto& [d, link] : decode::PairList(links)) {
         if (link.empty()) continue;
@@ -169,6 +184,7 @@ void checkOtherSides() {
   LOG("  Checking other side");
   for (const auto& [zref, z] : loaded) {
     for (const auto& [lref, l] : z.locations) {
+      const At place(z, l);
       const auto inv = attr::FindInventory(l.thing);
       Locked lock(inv);
       for (const auto& inside : {inv->Contents(), inv->Narratives()}) {
@@ -195,6 +211,30 @@ void startActions() {
 }
 
 }  // namespace
+
+At::At(std::string_view file, int ordinal, int line) {
+  if (observer) enter({file, ordinal, line});
+}
+
+At::At(const Zone& zone, const Tagged& tagged) {
+  if (observer && tagged.ordinal != 0) enter({zone.file, tagged.ordinal, tagged.line});
+}
+
+void At::enter(const Place& place) {
+  here = place;
+  before = current;
+  current = &here;
+  entered = true;
+  observer(current);
+}
+
+At::~At() {
+  if (!entered) return;
+  current = before;
+  observer(current);
+}
+
+void Observe(std::function<void(const Place*)> watcher) { observer = std::move(watcher); }
 
 const std::string& field(const recordjar::Record& record, const std::string& name) {
   static const std::string none;

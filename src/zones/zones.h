@@ -12,9 +12,11 @@
 // task uses the world; the zones map is not read concurrently with them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "attr/thing.h"
@@ -27,10 +29,13 @@ namespace zones {
 struct Tagged {
   std::shared_ptr<attr::Thing> thing;
   recordjar::Record record;
+  int ordinal = 0;  // the record's place in its file, the first record 1; 0: no file
+  int line = 0;     // the line of the record's first field
 };
 
 // One zone file.
 struct Zone {
+  std::string file;  // the zone file's name; empty for the void
   std::string ref;
   std::string name = "Unknown";
   std::map<std::string, Tagged> locations;  // the world itself
@@ -47,6 +52,20 @@ void Load();
 
 // The zones Load kept, by reference.
 const std::map<std::string, Zone>& Zones();
+
+// Where loading stands while it reads or links one zone file or one record
+// of it: the source that the lines it logs meanwhile are about.
+struct Place {
+  std::string_view file;  // the zone file's name
+  int ordinal = 0;        // the record's place in the file, the first record 1; 0: the whole file
+  int line = 0;           // the line of the record's first field; 0 with the whole file
+};
+
+// Tells `observer` every place Load turns to, and nullptr whenever it leaves
+// one for work on no file in particular; an empty function (the default)
+// tells no one. For tools that report the loader's lines against their
+// source; the server watches nothing. REQUIRES: Load is not running.
+void Observe(std::function<void(const Place*)> observer);
 
 // Frees every loaded location and everything in it and forgets the zones,
 // so that Load may run again (tests and fuzzing).

@@ -1,0 +1,218 @@
+#include "check/check.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "attr/thing.h"
+#include "config/testing.h"
+#include "zones/zones.h"
+
+namespace check {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+// Two rooms joined both ways, the first a start, with a ball to pick up: the
+// zones below change one thing each.
+constexpr std::string_view roomA = R"(%%
+  Ref: A
+ Name: Room A
+Start:
+Exits: E→B
+Inventory: BALL
+
+Room A.
+)";
+constexpr std::string_view roomB = R"(%%
+  Ref: B
+ Name: Room B
+Exits: W→A
+
+Room B.
+)";
+constexpr std::string_view ball = R"(%%
+  Ref: BALL
+ Name: a ball
+Alias: BALL
+
+A ball.
+)";
+
+std::string zone(std::string_view ref, std::initializer_list<std::string_view> records) {
+  std::string z = "Zone: Test\n Ref: " + std::string(ref) + "\n";
+  for (const auto r : records) z += r;
+  return z;
+}
+
+class CheckTest : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { attr::RegisterMarshalers(); }
+  void SetUp() override { dir.Write("config.ykd", ""); }
+  void TearDown() override {
+    zones::Reset();
+    config::testing::ResetSettings();
+  }
+
+  void Write(std::string_view file, std::string_view content) {
+    dir.Write("zones/" + std::string(file), content);
+  }
+
+  // Checks the data directory; the report's lines as the program prints them.
+  std::vector<std::string> Check() {
+    report = check::Run(dir.path.string());
+    std::vector<std::string> lines;
+    for (const auto& f : report.findings) lines.push_back(Format(f));
+    return lines;
+  }
+
+  config::testing::TempDir dir;
+  Report report;
+};
+
+TEST_F(CheckTest, CleanWorldHasNoFindings) {
+  Write("a.ykd", zone("ONE", {roomA, R"(%%
+      Ref: B
+     Name: Room B
+    Exits: W→A
+Zonelinks: E→TWO:C
+
+Room B.
+)",
+                             ball, R"(%%
+  Ref: DOOR
+ Name: a door
+Alias: DOOR
+Narrative:
+ Door: EXIT→E OPEN→FALSE RESET→1M JITTER→30S
+)"}));
+  Write("b.ykd", zone("TWO", {R"(%%
+     Ref: C
+    Name: Room C
+   Start:
+   Exits: N→D
+Zonelinks: W→ONE:B
+
+Room C.
+%%
+  Ref: D
+ Name: Room D
+Exits: S→C
+
+Room D.
+)"}));
+  EXPECT_THAT(Check(), IsEmpty());
+  EXPECT_EQ(report.Status(), 0);
+  EXPECT_EQ(report.zones, 2);
+}
+
+TEST_F(CheckTest, LoaderComplaintsNameFileRecordAndLine) {
+  Write("a.ykd", zone("ONE", {R"(%%
+// Room A: line 5 is its first field.
+      Ref: A
+     Name: Room A
+    Start:
+    Exits: E→B N→NOWHERE
+Zonelinks: S→ELSEWHERE:X
+Inventory: BALL LAMP
+    Smell: fishy
+
+Room A.
+)",
+                             roomB, ball, R"(%%
+Name: no reference
+)"}));
+  EXPECT_THAT(
+      Check(),
+      ElementsAre(
+          "a.ykd:5: record 2 (A): error: [Record: 0] Unknown attribute: SMELL",
+          "a.ykd:5: record 2 (A): error: Location A: cannot link north exit to missing ref NOWHERE",
+          "a.ykd:5: record 2 (A): error: Invalid Inventory reference: ref not found LAMP",
+          "a.ykd:5: record 2 (A): error: Cannot zonelink ONE A (S), destination not found: "
+          "ELSEWHERE:X ",
+          "a.ykd:27: record 5: error: [Record 3]: Not added to zone, no reference found"));
+  EXPECT_EQ(report.Status(), 1);
+}
+
+TEST_F(CheckTest, DescriptionWithoutBlankLineIsFound) {
+  Write("a.ykd", zone("ONE", {R"(%%
+  Ref: A
+ Name: Room A
+Start:
+Exits: E→B
+Room A is
+small.
+)",
+                             roomB}));
+  EXPECT_THAT(Check(),
+              ElementsAre("a.ykd:4: record 2 (A): error: Location A: invalid direction ignored A",
+                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored IS",
+                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored ROOM",
+                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored SMALL",
+                          "a.ykd:4: record 2 (A): error: line 8 has no field name and is not "
+                          "indented, so it is read as more of Exits: a blank line must come "
+                          "before the description"));
+  zones::Reset();
+
+  // The rock's description vanishes into its Narrative field without a word
+  // from the loader.
+  Write("a.ykd", zone("ONE", {roomA, roomB, ball, R"(%%
+     Ref: ROCK
+    Name: a rock
+ Aliases: ROCK
+  Vetoes: GET→Too heavy.
+        : JUNK→No.
+Narrative:
+A grey rock.
+)"}));
+  EXPECT_THAT(Check(), ElementsAre("a.ykd:24: record 5 (ROCK): error: line 30 has no field name "
+                                   "and is not indented, so it is read as more of Narrative: a "
+                                   "blank line must come before the description"));
+}
+
+TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
+  const struct {
+    std::string_view fields;
+    std::vector<std::string> want;  // the texts of the findings about the template
+  } cases[] = {
+      {"Action: AFTER→5X\nOnAction: SNEEZE",
+       {"error: Action AFTER has the value \"5X\", which is no duration: it counts as 0s (write "
+        "30S, 2M or 1M30S)"}},
+      {"Reset: AFTER→-1M JITTER→30S",
+       {"error: Reset AFTER is negative (-1M): the event runs after one second"}},
+      {"Reset: AFTER→1M JITTER→-2M", {"error: Reset JITTER is negative (-2M): the event runs "
+                                      "after one second"}},
+      {"Cleanup: AFTER→0S", {"warning: Cleanup has no time but zero: it is cleared away a second "
+                             "after it is dropped"}},
+      {"Cleanup: JITTER→0.4S", {"warning: Cleanup has no time but zero: it is cleared away a "
+                                "second after it is dropped"}},
+      {"Action: AFTER→0S JITTER→1M\nOnAction: SNEEZE", {}},
+      {"Reset: SPAWN", {}},
+      {"Narrative:\nDoor: EXIT→E RESET→0S", {}},
+      {"Narrative:\nDoor: EXIT→E RESET→SOON", {"error: Door RESET has the value \"SOON\", which "
+                                               "is no duration: it counts as 0s (write 30S, 2M "
+                                               "or 1M30S)"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Write("a.ykd", zone("ONE", {roomA, roomB, "%%\nRef: BALL\nAlias: BALL\n" +
+                                                  std::string(c.fields) + "\n"}));
+    std::vector<std::string> got;
+    for (const auto& line : Check()) {
+      // The codec's own complaint comes along; it does not name the field.
+      if (line.find("Duration field has invalid value") != std::string::npos) continue;
+      EXPECT_THAT(line, testing::StartsWith("a.ykd:18: record 4 (BALL): ")) << line;
+      got.push_back(line.substr(line.find("): ") + 3));
+    }
+    EXPECT_EQ(got, c.want);
+    zones::Reset();
+  }
+}
+
+}  // namespace
+}  // namespace check

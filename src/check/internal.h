@@ -1,0 +1,40 @@
+// The pieces of the check shared between its source files.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check/check.h"
+#include "recordjar/recordjar.h"
+
+namespace check {
+
+// One zone file as the record jar reader gives it, with its text.
+struct Source {
+  std::string name;              // the file's name
+  std::vector<std::string> text;  // its lines, line 1 first
+  recordjar::Jar jar;
+  std::vector<int> firstLines;  // the line of each record's first field
+};
+
+// Reads the file at `path`; false when it cannot be read.
+bool ReadSource(const std::filesystem::path& path, Source& source);
+
+// A finding about the record at `index` of `source`'s jar.
+Finding About(const Source& source, std::size_t index, Severity severity, std::string text);
+
+// The checks of one zone file's text and records: description lines that
+// follow the fields without a blank line, durations that cannot be meant,
+// doors that are not narratives.
+void CheckSource(const Source& source, std::vector<Finding>& findings);
+
+// Zone references that more than one file's header claims.
+void CheckZoneRefs(const std::vector<Source>& sources, std::vector<Finding>& findings);
+
+// The checks of the loaded world (zones::Zones): start locations, locations
+// no start leads to, exits with no way back, and carryable things that
+// scenery hides from GET.
+void CheckWorld(std::vector<Finding>& findings);
+
+}  // namespace check

@@ -1,0 +1,44 @@
+// The lodestar-check process: checks a world without serving it. Prints one
+// line per problem and a summary; exits 0 when clean, 1 on errors, 2 when
+// there are warnings only.
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <string>
+
+#include "attr/thing.h"
+#include "check/check.h"
+#include "logging/log.h"
+#include "zones/zones.h"
+
+int main(int argc, char** argv) {
+  CLI::App app{
+      "Checks a Lodestar world without serving it: loads the configuration and the zones as the "
+      "server does and reports every problem.",
+      "lodestar-check"};
+  std::string config;
+  bool log = false;
+  app.add_option("config", config,
+                 "configuration file, its directory, or NONE (default: data/config.ykd)");
+  app.add_flag("--log", log, "also write the server's log to standard error");
+  CLI11_PARSE(app, argc, argv);
+
+  logging::WriteToStderr(log);
+  attr::RegisterMarshalers();
+  const check::Report report = check::Run(config);
+  int errors = 0;
+  for (const auto& f : report.findings) {
+    std::cout << check::Format(f) << '\n';
+    if (f.severity == check::Severity::error) ++errors;
+  }
+  const auto warnings = static_cast<int>(report.findings.size()) - errors;
+  std::cout << report.zones << (report.zones == 1 ? " zone: " : " zones: ");
+  if (report.findings.empty()) {
+    std::cout << "no problems found.\n";
+  } else {
+    std::cout << errors << (errors == 1 ? " error, " : " errors, ") << warnings
+              << (warnings == 1 ? " warning.\n" : " warnings.\n");
+  }
+  std::cout.flush();
+  zones::Reset();  // cancels the timed actions loading started
+  return report.Status();
+}
