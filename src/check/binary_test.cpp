@@ -47,7 +47,7 @@ TEST(CheckBinaryTest, ExitStatusSaysCleanErrorsOrWarningsOnly) {
       {"clean", header + "Exits: E→B\n%%\nRef: B\nExits: W→A\n", 0, "1 zone: no problems found."},
       {"a one-way exit", header + "Exits: E→B\n%%\nRef: B\nExits: N→B\n", 2,
        "t.ykd:4: record 2 (A): warning: the east exit leads to B, which has no exit back\n"
-       "t.ykd:9: record 3 (B): warning: the north exit leads to B"},
+       "1 zone: 0 errors, 1 warning."},
       {"an exit to nowhere", header + "Exits: E→B\n", 1,
        "t.ykd:4: record 2 (A): error: Location A: cannot link east exit to missing ref B\n"
        "1 zone: 1 error, 0 warnings."},

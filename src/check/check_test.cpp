@@ -214,5 +214,153 @@ TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
   }
 }
 
+TEST_F(CheckTest, ExitsWithoutWayBackAndUnreachableLocations) {
+  Write("a.ykd", zone("ONE", {roomA, R"(%%
+  Ref: B
+ Name: Room B
+Exits: W→A N→C
+%%
+  Ref: C
+ Name: Room C
+Exits:
+%%
+  Ref: D
+ Name: Room D
+Exits: E→A
+)"}));
+  Write("b.ykd", zone("TWO", {R"(%%
+      Ref: E
+     Name: Room E
+    Exits: U→E
+Zonelinks: W→ONE:A
+)"}));
+  EXPECT_THAT(Check(),
+              ElementsAre("a.ykd:4: record 2 (A): error: Invalid Inventory reference: ref not found "
+                          "BALL",
+                          "a.ykd:12: record 3 (B): warning: the north exit leads to C, which has "
+                          "no exit back",
+                          "a.ykd:20: record 5 (D): warning: the east exit leads to A, which has no "
+                          "exit back",
+                          "a.ykd:20: record 5 (D): error: no start location leads here: players "
+                          "can never reach it",
+                          "b.ykd:4: record 2 (E): warning: the west exit leads to ONE:A, which has "
+                          "no exit back",
+                          "b.ykd:4: record 2 (E): error: no start location leads here: players can "
+                          "never reach it"))
+      << "C has no exits at all, but B leads there; E's exit to itself is its own way back";
+}
+
+TEST_F(CheckTest, WorldWithoutStartOrLocations) {
+  Write("a.ykd", zone("ONE", {"%%\nRef: A\nExits: N→A\n"}));
+  EXPECT_THAT(Check(), ElementsAre("error: no location has Start: players have nowhere to enter "
+                                   "the world"))
+      << "with no start, no location is reported unreachable";
+  zones::Reset();
+
+  Write("a.ykd", zone("ONE", {ball}));
+  EXPECT_THAT(Check(),
+              ElementsAre("error: no zone file gives a location: the world is the void"));
+}
+
+TEST_F(CheckTest, CarryablesThatSceneryHides) {
+  Write("a.ykd", zone("ONE", {R"(%%
+      Ref: A
+     Name: Room A
+    Start:
+    Exits: E→B
+Inventory: NOTE PINNED CHEST PEBBLE
+%%
+      Ref: B
+     Name: Room B
+    Exits: W→A
+Inventory: ROSE
+%%
+     Ref: NOTE
+    Name: a folded note
+   Alias: NOTE
+%%
+      Ref: PINNED
+     Name: a pinned note
+ Aliases: NOTE PAPER
+Narrative:
+%%
+      Ref: CHEST
+     Name: a chest
+   Alias: CHEST
+Narrative:
+Inventory: COMPASS LAMP JACKDAW
+%%
+     Ref: COMPASS
+    Name: a pocket compass
+   Alias: COMPASS
+%%
+     Ref: LAMP
+    Name: an oil lamp
+ Aliases: LAMP OIL
+%%
+     Ref: JACKDAW
+    Name: a jackdaw
+   Alias: COMPASS
+  Vetoes: GET→It hops away.
+%%
+     Ref: ROSE
+    Name: the compass rose
+ Aliases: ROSE COMPASS LAMP
+Narrative:
+%%
+     Ref: PEBBLE
+    Name: a pebble
+)"}));
+  EXPECT_THAT(Check(),
+              ElementsAre("a.ykd:4: record 2 (A): error: a folded note can never be picked up "
+                          "where it lies here: every word it answers to (NOTE) finds a pinned note "
+                          "first",
+                          "a.ykd:10: record 3 (B): warning: a pocket compass can never be picked "
+                          "up here if dropped: every word it answers to (COMPASS) finds the "
+                          "compass rose first",
+                          "error: a pebble answers to no word: it can never be picked up"))
+      << "the lamp also answers to OIL; the jackdaw cannot be picked up anyway";
+}
+
+TEST_F(CheckTest, DoorsMustBeNarratives) {
+  Write("a.ykd", zone("ONE", {R"(%%
+      Ref: A
+     Name: Room A
+    Start:
+    Exits: E→B
+Inventory: DOOR
+)",
+                             roomB, R"(%%
+ Ref: DOOR
+Name: a door
+Alias: DOOR
+Door: EXIT→E
+)"}));
+  EXPECT_THAT(Check(), ElementsAre("a.ykd:16: record 4 (DOOR): error: a door must be a Narrative: "
+                                   "this one blocks nothing and can be picked up and carried off"));
+}
+
+TEST_F(CheckTest, ZoneReferenceClaimedTwice) {
+  Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
+  Write("b.ykd", zone("ONE", {roomA, roomB, ball}));
+  EXPECT_THAT(Check(), ElementsAre("b.ykd:1: record 1 (ONE): error: the zone reference ONE is also that "
+                                   "of a.ykd: the zone loaded last replaces the other"));
+}
+
+TEST_F(CheckTest, ConfigurationComplaintsNameItsRecord) {
+  dir.Write("config.ykd", "// settings\nServer.Colour: red\nServer.IdleTimeout: soon\n");
+  Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
+  EXPECT_THAT(Check(),
+              ElementsAre("config.ykd:2: record 1: error: Unknown setting SERVER.COLOUR: red",
+                          "config.ykd:2: record 1: error: Duration field has invalid value "
+                          "\"soon\", using default: 0s"));
+  zones::Reset();
+
+  std::filesystem::remove(dir.path / "config.ykd");
+  const auto lines = Check();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_THAT(lines[0], testing::StartsWith("error: Configuration file error: "));
+}
+
 }  // namespace
 }  // namespace check
