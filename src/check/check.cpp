@@ -1,12 +1,12 @@
 #include "check/check.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <optional>
-
-#include <fmt/format.h>
 
 #include "check/internal.h"
 #include "config/init.h"
@@ -27,16 +27,17 @@ bool startsWithAny(std::string_view line, std::initializer_list<std::string_view
 
 // What configuring logs besides its complaints.
 bool configProgress(std::string_view line) {
-  return startsWithAny(line, {"Found configuration file: ", "No configuration file used.",
-                              "Loading: ", "Data Path: ", "Set permissions on player account files: ",
-                              "Switching to short log format."});
+  return startsWithAny(
+      line,
+      {"Found configuration file: ", "No configuration file used.", "Loading: ", "Data Path: ",
+       "Set permissions on player account files: ", "Switching to short log format."});
 }
 
 // What loading logs besides its complaints: its progress, and the steps of
 // assembly, which are indented.
 bool loadProgress(std::string_view line) {
-  return startsWithAny(line, {"Loading ", "Searching for zones matching: ", "Loaded ", "  ",
-                              "Finished loading "});
+  return startsWithAny(
+      line, {"Loading ", "Searching for zones matching: ", "Loaded ", "  ", "Finished loading "});
 }
 
 // Configures from `argument` and reports every complaint against the
@@ -60,7 +61,8 @@ void configure(std::string_view argument, std::vector<Finding>& findings) {
     if (configProgress(line)) continue;
     Finding f = about;
     // The data directory's check only decides the mode of new player files.
-    f.severity = line.starts_with("Error checking permissions") ? Severity::warning : Severity::error;
+    f.severity =
+        line.starts_with("Error checking permissions") ? Severity::warning : Severity::error;
     if (line.starts_with("Configuration file error: ")) f = Finding{};
     f.text = line;
     findings.push_back(std::move(f));
@@ -145,6 +147,7 @@ Report Run(std::string_view argument) {
   Report report;
   auto& findings = report.findings;
   configure(argument, findings);
+  const auto configured = static_cast<std::ptrdiff_t>(findings.size());
   // Both log activity, not complaints.
   config::Debug.Things = false;
   config::Debug.Events = false;
@@ -162,23 +165,22 @@ Report Run(std::string_view argument) {
     for (const auto& s : sources) {
       if (s.name != f.file || f.ordinal < 1 || static_cast<std::size_t>(f.ordinal) > s.jar.size())
         continue;
-      f.ref = About(s, static_cast<std::size_t>(f.ordinal) - 1, f.severity, "").ref;
+      f.ref = RefOf(s, static_cast<std::size_t>(f.ordinal) - 1);
     }
   }
   for (const auto& s : sources) CheckSource(s, findings);
   CheckZoneRefs(sources, findings);
   CheckWorld(findings);
 
-  // The configuration first, then the zone files in load order, then the
-  // world as a whole; by record within a file.
-  const auto rank = [&](const Finding& f) -> std::size_t {
-    if (f.file.empty()) return files.size() + 1;
-    const auto at = std::find(files.begin(), files.end(), f.file);
-    return at == files.end() ? 0 : static_cast<std::size_t>(at - files.begin()) + 1;
+  // After the configuration's, the zone files in load order, then the world
+  // as a whole; by record within a file.
+  const auto rank = [&](const Finding& f) {
+    return static_cast<std::size_t>(std::find(files.begin(), files.end(), f.file) - files.begin());
   };
-  std::stable_sort(findings.begin(), findings.end(), [&](const Finding& a, const Finding& b) {
-    return std::pair(rank(a), a.ordinal) < std::pair(rank(b), b.ordinal);
-  });
+  std::stable_sort(findings.begin() + configured, findings.end(),
+                   [&](const Finding& a, const Finding& b) {
+                     return std::pair(rank(a), a.ordinal) < std::pair(rank(b), b.ordinal);
+                   });
   return report;
 }
 

@@ -84,7 +84,7 @@ Zonelinks: E→TWO:C
 
 Room B.
 )",
-                             ball, R"(%%
+                              ball, R"(%%
   Ref: DOOR
  Name: a door
 Alias: DOOR
@@ -124,7 +124,7 @@ Inventory: BALL LAMP
 
 Room A.
 )",
-                             roomB, ball, R"(%%
+                              roomB, ball, R"(%%
 Name: no reference
 )"}));
   EXPECT_THAT(
@@ -148,15 +148,17 @@ Exits: E→B
 Room A is
 small.
 )",
-                             roomB}));
-  EXPECT_THAT(Check(),
-              ElementsAre("a.ykd:4: record 2 (A): error: Location A: invalid direction ignored A",
-                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored IS",
-                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored ROOM",
-                          "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored SMALL",
-                          "a.ykd:4: record 2 (A): error: line 8 has no field name and is not "
-                          "indented, so it is read as more of Exits: a blank line must come "
-                          "before the description"));
+                              roomB}));
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:4: record 2 (A): error: Location A: invalid direction ignored A",
+                  "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored IS",
+                  "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored ROOM",
+                  "a.ykd:4: record 2 (A): error: Location A: invalid direction ignored SMALL",
+                  "a.ykd:4: record 2 (A): error: line 8 has no field name and is not "
+                  "indented, so it is read as more of Exits: a description needs a "
+                  "blank line before it, a value continued on the next line needs "
+                  "indenting"));
   zones::Reset();
 
   // The rock's description vanishes into its Narrative field without a word
@@ -172,7 +174,8 @@ A grey rock.
 )"}));
   EXPECT_THAT(Check(), ElementsAre("a.ykd:24: record 5 (ROCK): error: line 30 has no field name "
                                    "and is not indented, so it is read as more of Narrative: a "
-                                   "blank line must come before the description"));
+                                   "description needs a blank line before it, a value continued "
+                                   "on the next line needs indenting"));
 }
 
 TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
@@ -185,23 +188,27 @@ TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
         "30S, 2M or 1M30S)"}},
       {"Reset: AFTER→-1M JITTER→30S",
        {"error: Reset AFTER is negative (-1M): the event runs after one second"}},
-      {"Reset: AFTER→1M JITTER→-2M", {"error: Reset JITTER is negative (-2M): the event runs "
-                                      "after one second"}},
-      {"Cleanup: AFTER→0S", {"warning: Cleanup has no time but zero: it is cleared away a second "
-                             "after it is dropped"}},
-      {"Cleanup: JITTER→0.4S", {"warning: Cleanup has no time but zero: it is cleared away a "
-                                "second after it is dropped"}},
+      {"Reset: AFTER→1M JITTER→-2M",
+       {"error: Reset JITTER is negative (-2M): the event runs "
+        "after one second"}},
+      {"Cleanup: AFTER→0S",
+       {"warning: Cleanup has no time but zero: it is cleared away a second "
+        "after it is dropped"}},
+      {"Cleanup: JITTER→0.4S",
+       {"warning: Cleanup has no time but zero: it is cleared away a "
+        "second after it is dropped"}},
       {"Action: AFTER→0S JITTER→1M\nOnAction: SNEEZE", {}},
       {"Reset: SPAWN", {}},
       {"Narrative:\nDoor: EXIT→E RESET→0S", {}},
-      {"Narrative:\nDoor: EXIT→E RESET→SOON", {"error: Door RESET has the value \"SOON\", which "
-                                               "is no duration: it counts as 0s (write 30S, 2M "
-                                               "or 1M30S)"}},
+      {"Narrative:\nDoor: EXIT→E RESET→SOON",
+       {"error: Door RESET has the value \"SOON\", which "
+        "is no duration: it counts as 0s (write 30S, 2M "
+        "or 1M30S)"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.fields);
-    Write("a.ykd", zone("ONE", {roomA, roomB, "%%\nRef: BALL\nAlias: BALL\n" +
-                                                  std::string(c.fields) + "\n"}));
+    Write("a.ykd", zone("ONE", {roomA, roomB,
+                                "%%\nRef: BALL\nAlias: BALL\n" + std::string(c.fields) + "\n"}));
     std::vector<std::string> got;
     for (const auto& line : Check()) {
       // The codec's own complaint comes along; it does not name the field.
@@ -234,19 +241,20 @@ Exits: E→A
     Exits: U→E
 Zonelinks: W→ONE:A
 )"}));
-  EXPECT_THAT(Check(),
-              ElementsAre("a.ykd:4: record 2 (A): error: Invalid Inventory reference: ref not found "
-                          "BALL",
-                          "a.ykd:12: record 3 (B): warning: the north exit leads to C, which has "
-                          "no exit back",
-                          "a.ykd:20: record 5 (D): warning: the east exit leads to A, which has no "
-                          "exit back",
-                          "a.ykd:20: record 5 (D): error: no start location leads here: players "
-                          "can never reach it",
-                          "b.ykd:4: record 2 (E): warning: the west exit leads to ONE:A, which has "
-                          "no exit back",
-                          "b.ykd:4: record 2 (E): error: no start location leads here: players can "
-                          "never reach it"))
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:4: record 2 (A): error: Invalid Inventory reference: ref not found "
+                  "BALL",
+                  "a.ykd:12: record 3 (B): warning: the north exit leads to C, which has "
+                  "no exit back",
+                  "a.ykd:20: record 5 (D): warning: the east exit leads to A, which has no "
+                  "exit back",
+                  "a.ykd:20: record 5 (D): error: no start location leads here: players "
+                  "can never reach it",
+                  "b.ykd:4: record 2 (E): warning: the west exit leads to ONE:A, which has "
+                  "no exit back",
+                  "b.ykd:4: record 2 (E): error: no start location leads here: players can "
+                  "never reach it"))
       << "C has no exits at all, but B leads there; E's exit to itself is its own way back";
 }
 
@@ -258,8 +266,7 @@ TEST_F(CheckTest, WorldWithoutStartOrLocations) {
   zones::Reset();
 
   Write("a.ykd", zone("ONE", {ball}));
-  EXPECT_THAT(Check(),
-              ElementsAre("error: no zone file gives a location: the world is the void"));
+  EXPECT_THAT(Check(), ElementsAre("error: no zone file gives a location: the world is the void"));
 }
 
 TEST_F(CheckTest, CarryablesThatSceneryHides) {
@@ -312,13 +319,14 @@ Narrative:
     Name: a pebble
 )"}));
   EXPECT_THAT(Check(),
-              ElementsAre("a.ykd:4: record 2 (A): error: a folded note can never be picked up "
+              ElementsAre("a.ykd:4: record 2 (A): error: a pebble answers to no word: it can "
+                          "never be picked up",
+                          "a.ykd:4: record 2 (A): error: a folded note can never be picked up "
                           "where it lies here: every word it answers to (NOTE) finds a pinned note "
                           "first",
                           "a.ykd:10: record 3 (B): warning: a pocket compass can never be picked "
                           "up here if dropped: every word it answers to (COMPASS) finds the "
-                          "compass rose first",
-                          "error: a pebble answers to no word: it can never be picked up"))
+                          "compass rose first"))
       << "the lamp also answers to OIL; the jackdaw cannot be picked up anyway";
 }
 
@@ -330,7 +338,7 @@ TEST_F(CheckTest, DoorsMustBeNarratives) {
     Exits: E→B
 Inventory: DOOR
 )",
-                             roomB, R"(%%
+                              roomB, R"(%%
  Ref: DOOR
 Name: a door
 Alias: DOOR
@@ -343,8 +351,9 @@ Door: EXIT→E
 TEST_F(CheckTest, ZoneReferenceClaimedTwice) {
   Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
   Write("b.ykd", zone("ONE", {roomA, roomB, ball}));
-  EXPECT_THAT(Check(), ElementsAre("b.ykd:1: record 1 (ONE): error: the zone reference ONE is also that "
-                                   "of a.ykd: the zone loaded last replaces the other"));
+  EXPECT_THAT(Check(),
+              ElementsAre("b.ykd:1: record 1 (ONE): error: the zone reference ONE is also that "
+                          "of a.ykd: the zone loaded last replaces the other"));
 }
 
 TEST_F(CheckTest, ConfigurationComplaintsNameItsRecord) {

@@ -12,7 +12,7 @@ namespace check {
 
 // One zone file as the record jar reader gives it, with its text.
 struct Source {
-  std::string name;              // the file's name
+  std::string name;               // the file's name
   std::vector<std::string> text;  // its lines, line 1 first
   recordjar::Jar jar;
   std::vector<int> firstLines;  // the line of each record's first field
@@ -20,6 +20,9 @@ struct Source {
 
 // Reads the file at `path`; false when it cannot be read.
 bool ReadSource(const std::filesystem::path& path, Source& source);
+
+// The REF of the record at `index` of `source`'s jar; empty without one.
+std::string RefOf(const Source& source, std::size_t index);
 
 // A finding about the record at `index` of `source`'s jar.
 Finding About(const Source& source, std::size_t index, Severity severity, std::string text);

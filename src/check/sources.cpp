@@ -1,4 +1,6 @@
 // The checks that read a zone file's text and records.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -6,8 +8,6 @@
 #include <map>
 #include <sstream>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "check/internal.h"
 #include "recordjar/decode.h"
@@ -68,7 +68,8 @@ void checkBlankLines(const Source& source, std::vector<Finding>& findings) {
     findings.push_back(
         About(source, recordOfLine(source, line), Severity::error,
               fmt::format("line {} has no field name and is not indented, so it is read as more of "
-                          "{}: a blank line must come before the description",
+                          "{}: a description needs a blank line before it, a value continued on "
+                          "the next line needs indenting",
                           line, text::TitleFirst(text::ToLower(field)))));
     reported = true;
   }
@@ -114,10 +115,10 @@ void checkDurations(const Source& source, std::size_t index, std::vector<Finding
       const auto rounded = recordjar::RoundToSecond(*parsed);
       if (rounded < rounded.zero()) {
         wrong = true;
-        findings.push_back(About(
-            source, index, Severity::error,
-            fmt::format("{} {} is negative ({}): the event runs after one second", name, key,
-                        pair->second)));
+        findings.push_back(
+            About(source, index, Severity::error,
+                  fmt::format("{} {} is negative ({}): the event runs after one second", name, key,
+                              pair->second)));
       }
       total += rounded;
     }
@@ -149,6 +150,12 @@ bool ReadSource(const std::filesystem::path& path, Source& source) {
   return true;
 }
 
+std::string RefOf(const Source& source, std::size_t index) {
+  if (index >= source.jar.size()) return "";
+  const auto ref = source.jar[index].find("REF");
+  return ref == source.jar[index].end() ? "" : decode::Keyword(ref->second);
+}
+
 Finding About(const Source& source, std::size_t index, Severity severity, std::string text) {
   Finding f;
   f.file = source.name;
@@ -157,8 +164,7 @@ Finding About(const Source& source, std::size_t index, Severity severity, std::s
   if (index < source.jar.size()) {
     f.ordinal = static_cast<int>(index) + 1;
     f.line = source.firstLines[index];
-    if (const auto ref = source.jar[index].find("REF"); ref != source.jar[index].end())
-      f.ref = decode::Keyword(ref->second);
+    f.ref = RefOf(source, index);
   }
   return f;
 }

@@ -1,12 +1,12 @@
 // The checks of the loaded world: where players enter, where they can go,
 // and what they can pick up.
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
 #include <string_view>
-
-#include <fmt/format.h>
 
 #include "attr/find.h"
 #include "check/internal.h"
@@ -74,9 +74,9 @@ struct Contents {
   std::set<Carryable> lying;  // the carryables lying in the location itself
 };
 
-// Reads `l`'s narratives and every carryable in it, containers included
-// (added to `all`).
-Contents read(const Location& l, std::set<Carryable>& all) {
+// Reads `l`'s narratives and every carryable in it, containers included:
+// added to `all` with the index `at` of `l`, unless an earlier location has it.
+Contents read(const Location& l, std::size_t at, std::map<Carryable, std::size_t>& all) {
   Contents c;
   l.inv->Lock();  // timed actions may already run
   for (const auto& n : l.inv->Narratives()) {
@@ -92,7 +92,8 @@ Contents read(const Location& l, std::set<Carryable>& all) {
     todo.pop_back();
     for (const auto& inside : {inv->Narratives(), inv->Contents()}) {
       for (const auto& t : inside) {
-        if (carryable(t)) all.insert({attr::FindName(t)->GetName("something"), wordsOf(t)});
+        if (carryable(t))
+          all.try_emplace({attr::FindName(t)->GetName("something"), wordsOf(t)}, at);
         if (const auto held = attr::FindInventory(t); held->Found()) todo.push_back(held);
       }
     }
@@ -105,19 +106,20 @@ Contents read(const Location& l, std::set<Carryable>& all) {
 // every word some narrative there answers to can never be picked up there:
 // an error where the world puts it, a warning where a player may drop it.
 void checkHidden(const std::vector<Location>& locations, std::vector<Finding>& findings) {
-  std::set<Carryable> all;
+  std::map<Carryable, std::size_t> all;  // to the first location it is in
   std::vector<Contents> contents;
-  for (const auto& l : locations) contents.push_back(read(l, all));
+  for (std::size_t i = 0; i < locations.size(); ++i) contents.push_back(read(locations[i], i, all));
 
-  for (const auto& c : all) {
+  for (const auto& [c, at] : all) {
     if (c.words.empty()) {
-      findings.push_back(about(
-          Severity::error, fmt::format("{} answers to no word: it can never be picked up", c.name)));
+      findings.push_back(
+          about(locations[at], Severity::error,
+                fmt::format("{} answers to no word: it can never be picked up", c.name)));
     }
   }
   for (std::size_t i = 0; i < locations.size(); ++i) {
     const auto& here = contents[i];
-    for (const auto& c : all) {
+    for (const auto& [c, at] : all) {
       if (c.words.empty()) continue;
       std::set<std::string> hiders;
       const bool hidden = std::all_of(c.words.begin(), c.words.end(), [&](const std::string& w) {

@@ -138,7 +138,7 @@ class Builder {
     freeText = nullptr;
   }
 
-  const std::string freeName;  // T: the upper-cased free-text field
+  const std::string freeName;          // T: the upper-cased free-text field
   std::vector<int>* const firstLines;  // where first lines go; nullptr: nowhere
   const Field initial;
   Jar jar;
@@ -147,7 +147,7 @@ class Builder {
   std::string* value = nullptr;     // the current named field's value, in record
   std::string* freeText = nullptr;  // field T's value once it exists in record
   bool noLastLine = false;
-  int lineNo = 0;                   // the line in hand, from 1
+  int lineNo = 0;    // the line in hand, from 1
   std::string name;  // the last line's upper-cased name part
 };
 

@@ -81,7 +81,8 @@ TEST(ReadTest, NotesTheLineOfEachRecordsFirstField) {
     std::vector<int> want;
   } cases[] = {
       {"records after comments and empty records",
-       "// c\nA: 1\n%%\n%%\n// c\n\nB: 2\n%%\n\n%%\nC: 3", {2, 7, 11}},
+       "// c\nA: 1\n%%\n%%\n// c\n\nB: 2\n%%\n\n%%\nC: 3",
+       {2, 7, 11}},
       {"a blank line in free text before any field", "%%\n\n\ntext\nA: 1\n", {3}},
       {"free text after fields does not count", "A: 1\n\ntext\n%%\n  B: 2\r\n", {1, 5}},
       {"last line without line feed", "// c\n\nA: 1", {3}},
