@@ -1,0 +1,277 @@
+#include "telnet/session.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+#include "telnet/codes.h"
+#include "telnet/output.h"
+#include "text/unicode.h"
+
+namespace telnet {
+namespace {
+
+// TTYPE and CHARSET subnegotiation codes.
+constexpr char ttypeIS = 0, ttypeSEND = 1;
+constexpr char charsetREQUEST = 1, charsetACCEPTED = 2, charsetREJECTED = 3;
+constexpr char msspVAR = 1, msspVAL = 2;
+
+bool sameName(std::string_view a, std::string_view b) { return text::ToUpper(a) == text::ToUpper(b); }
+
+// The gmcpMessages bits that an announced `package` ("Room", "Comm.Channel") covers.
+unsigned covered(std::string_view package) {
+  unsigned bits = 0;
+  for (std::size_t i = 0; i < std::size(gmcpMessages); ++i) {
+    const auto m = gmcpMessages[i];
+    if (sameName(m, package) ||
+        (m.size() > package.size() && m[package.size()] == '.' &&
+         sameName(m.substr(0, package.size()), package))) {
+      bits |= 1u << i;
+    }
+  }
+  return bits;
+}
+
+// An MSSP name or value without the bytes that frame the variables.
+std::string msspText(std::string_view s) {
+  std::string out;
+  for (const char c : s) {
+    if (c != 0 && c != msspVAR && c != msspVAL && c != static_cast<char>(IAC)) out += c;
+  }
+  return out;
+}
+
+}  // namespace
+
+Session::Session(bool negotiate, std::function<MsspVariables()> mssp)
+    : negotiate(negotiate), mssp(std::move(mssp)) {}
+
+std::string Session::Offers() {
+  if (!negotiate) return {};
+  for (const auto option : {optEOR, optCHARSET, optMSSP, optGMCP}) ask(us, option, WILL);
+  for (const auto option : {optNAWS, optTTYPE}) ask(him, option, DO);
+  return TakeReplies();
+}
+
+std::size_t Session::Feed(std::span<char> bytes) { return decoder.Feed(bytes, *this); }
+
+void Session::send(std::uint8_t verb, std::uint8_t option) {
+  replies += static_cast<char>(IAC);
+  replies += static_cast<char>(verb);
+  replies += static_cast<char>(option);
+}
+
+void Session::sub(std::uint8_t option, std::string_view body) {
+  replies += Framed(option, body);
+}
+
+void Session::ask(side& s, std::uint8_t option, std::uint8_t verb) {
+  if (s.on[option] || s.asked[option]) return;
+  s.asked.set(option);
+  s.withdrawn.reset(option);
+  send(verb, option);
+}
+
+void Session::Command(std::uint8_t) { spoken = true; }
+
+void Session::Negotiate(std::uint8_t verb, std::uint8_t option) {
+  spoken = true;
+  if (!negotiate) return;
+  const bool ours = verb == DO || verb == DONT;
+  const bool enable = verb == DO || verb == WILL;
+  auto& s = ours ? us : him;
+  const bool supported = ours ? (option == optECHO || option == optSGA || option == optEOR ||
+                                 option == optCHARSET || option == optMSSP || option == optGMCP)
+                              : (option == optNAWS || option == optTTYPE || option == optSGA ||
+                                 option == optCHARSET);
+  const std::uint8_t yes = ours ? WILL : DO, no = ours ? WONT : DONT;
+  if (enable) {
+    if (s.on[option]) return s.asked.reset(option), void();
+    if (s.withdrawn[option]) {
+      // The answer to an offer taken back since: the withdrawal already
+      // sent settles it.
+      s.withdrawn.reset(option);
+      return;
+    }
+    // ECHO is ours only around a password: never taken up unasked.
+    if (!supported || (ours && option == optECHO && !s.asked[option])) {
+      if (!s.refused[option]) send(no, option);
+      s.refused.set(option);
+      return;
+    }
+    s.on.set(option);
+    if (!s.asked[option]) send(yes, option);
+    s.asked.reset(option);
+    enabled(ours, option);
+  } else {
+    const bool wasOn = s.on[option];
+    if (!wasOn && !s.asked[option]) return;
+    const bool wasAsked = s.asked[option];
+    s.on.reset(option);
+    s.asked.reset(option);
+    if (!wasAsked) send(no, option);
+    if (ours && option == optGMCP) packages.store(0, std::memory_order_relaxed);
+  }
+}
+
+void Session::enabled(bool ours, std::uint8_t option) {
+  if (ours && option == optMSSP && mssp) {
+    std::string body;
+    for (const auto& [name, value] : mssp()) {
+      body += msspVAR;
+      body += msspText(name);
+      body += msspVAL;
+      body += msspText(value);
+    }
+    sub(optMSSP, body);
+  } else if (ours && option == optCHARSET) {
+    sub(optCHARSET, std::string{charsetREQUEST} + ";UTF-8");
+  } else if (!ours && option == optTTYPE) {
+    sub(optTTYPE, std::string{ttypeSEND});
+  }
+}
+
+void Session::Subnegotiation(std::uint8_t option, std::string_view body) {
+  spoken = true;
+  if (!negotiate || body.empty()) return;
+  switch (option) {
+    case optNAWS:
+      if (body.size() >= 4) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(body[i]); };
+        const std::size_t w = byte(0) << 8 | byte(1), h = byte(2) << 8 | byte(3);
+        if (w > 0) width = std::clamp(w, minWidth, maxWidth);
+        height = h;
+      }
+      break;
+    case optTTYPE:
+      if (body[0] == ttypeIS && !identified && him.on[optTTYPE]) terminalType(body.substr(1));
+      break;
+    case optCHARSET:
+      if (body[0] == charsetACCEPTED) {
+        utf8 = sameName(body.substr(1), "UTF-8");
+      } else if (body[0] == charsetREJECTED) {
+        utf8 = false;
+      } else if (body[0] == charsetREQUEST && body.size() > 1) {
+        // The client's own request: its list, split at the separator it names.
+        const char sep = body[1];
+        bool offered = false;
+        for (auto list = body.substr(2); !list.empty();) {
+          const auto end = list.find(sep);
+          offered |= sameName(list.substr(0, end), "UTF-8");
+          list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
+        }
+        utf8 = offered;
+        sub(optCHARSET, offered ? std::string{charsetACCEPTED} + "UTF-8"
+                                : std::string{charsetREJECTED});
+      }
+      break;
+    case optGMCP:
+      if (us.on[optGMCP]) gmcp(body);
+      break;
+    default:
+      break;
+  }
+}
+
+void Session::terminalType(std::string_view name) {
+  const std::string n(name.substr(0, maxName));
+  ++ttypes;
+  bool done = ttypes >= 3;
+  if (ttypes == 1) {
+    identity.client = n;
+  } else if (sameName(n, ttypes == 2 ? identity.client : identity.terminal)) {
+    done = true;  // the list starts over or repeats its last entry: it has ended
+  } else if (ttypes == 2) {
+    identity.terminal = n;
+  } else if (sameName(std::string_view(n).substr(0, 5), "MTTS ")) {
+    std::uint32_t bits = 0;
+    const auto digits = std::string_view(n).substr(5);
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), bits).ec == std::errc()) {
+      identity.mtts = bits;
+    }
+  }
+  if (!done) {
+    sub(optTTYPE, std::string{ttypeSEND});
+    return;
+  }
+  identified = true;
+  if (identity.terminal.empty()) identity.terminal = identity.client;
+  if (identity.mtts) {
+    colour = (*identity.mtts & 1) != 0;
+  } else {
+    colour = !sameName(identity.terminal, "DUMB");
+  }
+  pendingIdentity = true;
+}
+
+std::optional<Session::Identity> Session::TakeIdentity() {
+  if (!std::exchange(pendingIdentity, false)) return std::nullopt;
+  return identity;
+}
+
+void Session::gmcp(std::string_view message) {
+  const auto space = message.find(' ');
+  const auto name = message.substr(0, space);
+  const auto payload = space == std::string_view::npos ? std::string_view() : message.substr(space + 1);
+  const bool set = sameName(name, "Core.Supports.Set"), add = sameName(name, "Core.Supports.Add"),
+             remove = sameName(name, "Core.Supports.Remove");
+  if (!set && !add && !remove) return;  // Core.Hello and the rest: nothing to keep
+  const auto list = nlohmann::json::parse(payload, nullptr, false);
+  if (!list.is_array()) return;
+  unsigned bits = 0;
+  for (const auto& entry : list) {
+    if (!entry.is_string()) continue;
+    const auto& e = entry.get_ref<const std::string&>();
+    bits |= covered(std::string_view(e).substr(0, e.find(' ')));
+  }
+  if (set) {
+    packages.store(bits, std::memory_order_relaxed);
+  } else if (add) {
+    packages.fetch_or(bits, std::memory_order_relaxed);
+  } else {
+    packages.fetch_and(~bits, std::memory_order_relaxed);
+  }
+}
+
+bool Session::Takes(std::string_view name) const {
+  const auto bits = packages.load(std::memory_order_relaxed);
+  for (std::size_t i = 0; i < std::size(gmcpMessages); ++i) {
+    if (gmcpMessages[i] == name) return (bits >> i & 1) != 0;
+  }
+  return false;
+}
+
+std::string Session::Gmcp(std::string_view name, std::string_view payload) {
+  std::string body(name);
+  body += ' ';
+  body += payload;
+  return Framed(optGMCP, body);
+}
+
+std::string Session::Echo(bool hide) {
+  if (!negotiate || !spoken) return {};
+  if (hide) {
+    ask(us, optECHO, WILL);
+    return TakeReplies();
+  }
+  const bool agreed = us.on[optECHO];
+  if (agreed || us.asked[optECHO]) {
+    if (!agreed) us.withdrawn.set(optECHO);
+    us.on.reset(optECHO);
+    us.asked.reset(optECHO);
+    send(WONT, optECHO);
+  }
+  if (agreed) replies += "\r\n";
+  return TakeReplies();
+}
+
+std::string_view Session::PromptEnd() const {
+  static constexpr char eor[] = {static_cast<char>(IAC), static_cast<char>(EOR)};
+  static constexpr char ga[] = {static_cast<char>(IAC), static_cast<char>(GA)};
+  if (!negotiate || !spoken) return {};
+  if (us.on[optEOR]) return {eor, 2};
+  if (us.on[optSGA]) return {};
+  return {ga, 2};
+}
+
+}  // namespace telnet

@@ -1,0 +1,123 @@
+// The telnet state of one connection: its input decoder and, when the
+// connection negotiates, what client and server agreed on (RFC 1143's rules
+// without queueing: each side's option is on, off or asked for). Offers on
+// connecting: EOR, CHARSET, MSSP, GMCP from the server; NAWS and TTYPE from
+// the client. ECHO is offered around passwords; SGA and EOR are accepted.
+//
+// Thread safety: one caller at a time (the connection's strand), except
+// Takes, which any thread may call.
+#pragma once
+
+#include <atomic>
+#include <bitset>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "telnet/decoder.h"
+
+namespace telnet {
+
+inline constexpr std::size_t defaultWidth = 80;
+inline constexpr std::size_t minWidth = 20, maxWidth = 250;  // NAWS widths are clamped to this
+inline constexpr std::size_t maxName = 64;  // bytes kept of a client's or terminal's name
+
+// The MSSP variables sent to a crawler, in order: name and value.
+using MsspVariables = std::vector<std::pair<std::string, std::string>>;
+
+// The out-of-band messages the server sends, each to a client that
+// announced its package (GMCP Core.Supports).
+inline constexpr std::string_view gmcpMessages[] = {"Room.Info", "Char.Name", "Comm.Channel.Text"};
+
+class Session final : private Handler {
+ public:
+  // Without `negotiate` the session only decodes: it answers nothing and
+  // sends nothing. `mssp` gives the variables when a crawler asks.
+  explicit Session(bool negotiate, std::function<MsspVariables()> mssp = {});
+
+  // The offers to send when the connection opens; empty without negotiation.
+  std::string Offers();
+  // Decodes `bytes` in place (Decoder::Feed) and handles what it found;
+  // returns the number of data bytes now at the front of `bytes`.
+  std::size_t Feed(std::span<char> bytes);
+  // The replies the last Feeds produced, to be sent as they are; clears them.
+  std::string TakeReplies() { return std::exchange(replies, {}); }
+
+  // The bytes that ask the client to stop (`hide`) or resume echoing typed
+  // input: IAC WILL ECHO, then IAC WONT ECHO with the CR LF the client no
+  // longer echoed when it had agreed. Empty for a client that speaks no
+  // telnet (it has answered no offer) and without negotiation.
+  std::string Echo(bool hide);
+  // What ends a prompt: IAC EOR when the client agreed to EOR, else IAC GA
+  // unless go-ahead is suppressed; nothing for a client that speaks no
+  // telnet and without negotiation.
+  std::string_view PromptEnd() const;
+  // Whether output is written with 255 doubled (the client speaks telnet).
+  bool Telnet() const { return negotiate && spoken; }
+
+  // The fold width: the client's NAWS width clamped to [minWidth, maxWidth],
+  // defaultWidth until told.
+  std::size_t Width() const { return width; }
+  std::size_t Height() const { return height; }  // 0 until told
+  // False once the client reported a terminal without ANSI colour (MTTS
+  // without its ANSI bit, or the terminal type DUMB).
+  bool Colour() const { return colour; }
+  bool Utf8() const { return utf8; }  // CHARSET UTF-8 agreed
+
+  // What TTYPE told: the client's name, its terminal type and its MTTS bits.
+  struct Identity {
+    std::string client, terminal;
+    std::optional<std::uint32_t> mtts;
+  };
+  // Once, when the TTYPE exchange has ended: what it told; nullopt before
+  // and after.
+  std::optional<Identity> TakeIdentity();
+
+  // Whether the client takes the GMCP message `name` (one of gmcpMessages):
+  // GMCP is on and its package was announced. Any thread.
+  bool Takes(std::string_view name) const;
+  // The GMCP message `name` with its JSON `payload`, framed for the wire.
+  static std::string Gmcp(std::string_view name, std::string_view payload);
+
+ private:
+  void Command(std::uint8_t command) override;
+  void Negotiate(std::uint8_t verb, std::uint8_t option) override;
+  void Subnegotiation(std::uint8_t option, std::string_view body) override;
+
+  // Our side of `option` (WILL/WONT) or the client's (DO/DONT).
+  struct side {
+    std::bitset<256> on, asked;
+    std::bitset<256> withdrawn;  // asked, then taken back before the answer came
+    std::bitset<256> refused;    // unsupported and refused once: never answered again
+  };
+  // Sends `verb` for `option` unless it is on or asked for already.
+  void ask(side& s, std::uint8_t option, std::uint8_t verb);
+  // What an option that has just been agreed starts.
+  void enabled(bool ours, std::uint8_t option);
+  void send(std::uint8_t verb, std::uint8_t option);
+  void sub(std::uint8_t option, std::string_view body);
+  void terminalType(std::string_view name);
+  void gmcp(std::string_view message);
+
+  const bool negotiate;
+  const std::function<MsspVariables()> mssp;
+  Decoder decoder;
+  std::string replies;
+  side us, him;
+  bool spoken = false;       // the client has sent a telnet command
+  std::size_t width = defaultWidth, height = 0;
+  bool colour = true, utf8 = false;
+  int ttypes = 0;  // TTYPE answers so far; the exchange ends at 3 or a repeat
+  Identity identity;
+  bool identified = false;      // the TTYPE exchange has ended
+  bool pendingIdentity = false;  // ... and TakeIdentity has not yet taken it
+  std::atomic<unsigned> packages{0};  // bit i: gmcpMessages[i] is taken
+};
+
+}  // namespace telnet

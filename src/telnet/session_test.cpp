@@ -1,0 +1,207 @@
+#include "telnet/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace telnet {
+namespace {
+
+std::string cmd(char verb, char option) { return std::string{'\xff', verb, option}; }
+std::string sb(char option, std::string_view body) {
+  return std::string{'\xff', '\xfa', option} + std::string(body) + "\xff\xf0";
+}
+const char WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe';
+const std::string offers = cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
+                           cmd(DO, 31) + cmd(DO, 24);
+
+// Feeds `bytes`; returns the replies. The data must be what is left of it.
+std::string feed(Session& s, std::string bytes, std::string_view data = "") {
+  const auto n = s.Feed(bytes);
+  EXPECT_EQ(std::string_view(bytes.data(), n), data);
+  return s.TakeReplies();
+}
+
+MsspVariables someMssp() { return {{"NAME", "Lodestar"}, {"PLAYERS", "2"}}; }
+
+TEST(SessionTest, WithoutNegotiationOnlyDecodes) {
+  Session s(false, someMssp);
+  EXPECT_EQ(s.Offers(), "");
+  EXPECT_EQ(feed(s, "hi" + cmd(DO, 25) + cmd(DO, 70) + cmd(WILL, 24) + sb(31, std::string("\0\x64\0\x20", 4)) + "\r\n",
+                 "hi\r\n"),
+            "");
+  EXPECT_EQ(s.Width(), defaultWidth);
+  EXPECT_EQ(s.Echo(true), "");
+  EXPECT_EQ(s.PromptEnd(), "");
+  EXPECT_FALSE(s.Telnet());
+}
+
+TEST(SessionTest, AClientThatAnswersNothingGetsOnlyTheOffers) {
+  Session s(true, someMssp);
+  EXPECT_EQ(s.Offers(), offers);
+  EXPECT_EQ(feed(s, "account\r\n", "account\r\n"), "");
+  EXPECT_EQ(s.Echo(true), "");
+  EXPECT_EQ(s.Echo(false), "");
+  EXPECT_EQ(s.PromptEnd(), "");
+  EXPECT_EQ(s.Width(), defaultWidth);
+  EXPECT_TRUE(s.Colour());
+}
+
+TEST(SessionTest, MarksPromptsAsAgreed) {
+  const struct {
+    std::string name, answers, replies, end;
+  } cases[] = {
+      {"EOR agreed", cmd(DO, 25), "", "\xff\xef"},
+      {"EOR refused", cmd(DONT, 25), "", "\xff\xf9"},
+      {"EOR refused, go-ahead suppressed", cmd(DONT, 25) + cmd(DO, 3), cmd(WILL, 3), ""},
+      {"EOR agreed and go-ahead suppressed", cmd(DO, 3) + cmd(DO, 25), cmd(WILL, 3), "\xff\xef"},
+      {"only a NOP", "\xff\xf1", "", "\xff\xf9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(true);
+    s.Offers();
+    EXPECT_EQ(feed(s, c.answers), c.replies);
+    EXPECT_EQ(s.PromptEnd(), c.end);
+  }
+}
+
+TEST(SessionTest, RefusesWhatItDoesNotSpeakOnce) {
+  Session s(true);
+  s.Offers();
+  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98) + cmd(DO, 1)), cmd(WONT, 99) + cmd(DONT, 98) + cmd(WONT, 1));
+  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98)), "");
+  // Acknowledgements of what is already agreed are not answered.
+  EXPECT_EQ(feed(s, cmd(DO, 25) + cmd(DO, 25) + cmd(WONT, 98)), "");
+  // Switching off an agreed option is acknowledged once.
+  EXPECT_EQ(feed(s, cmd(DONT, 25) + cmd(DONT, 25)), cmd(WONT, 25));
+}
+
+TEST(SessionTest, HidesInputAroundAPassword) {
+  Session s(true);
+  s.Offers();
+  feed(s, cmd(DO, 25));
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(feed(s, cmd(DO, 1) + "secret\r\n", "secret\r\n"), "");
+  EXPECT_EQ(s.Echo(false), cmd(WONT, 1) + "\r\n");
+  EXPECT_EQ(feed(s, cmd(DONT, 1)), "");
+
+  // A client that keeps echoing gets no line break of ours.
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(feed(s, cmd(DONT, 1)), "");
+  EXPECT_EQ(s.Echo(false), "");
+
+  // Taken back before the answer came: the late agreement changes nothing.
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
+  EXPECT_EQ(feed(s, cmd(DO, 1) + cmd(DONT, 1)), "");
+  EXPECT_EQ(s.Echo(false), "");
+}
+
+TEST(SessionTest, TakesTheWindowWidthClamped) {
+  const struct {
+    int width;
+    std::size_t want;
+  } cases[] = {{100, 100}, {80, 80}, {5, minWidth}, {1000, maxWidth}, {0, defaultWidth}, {255, 250}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    Session s(true);
+    s.Offers();
+    std::string body{static_cast<char>(c.width >> 8), static_cast<char>(c.width & 0xff), 0, 40};
+    // A 255 in a NAWS body is doubled on the wire.
+    std::string wire;
+    for (char b : body) wire += b == '\xff' ? std::string("\xff\xff") : std::string(1, b);
+    EXPECT_EQ(feed(s, cmd(WILL, 31) + sb(31, wire)), "");
+    EXPECT_EQ(s.Width(), c.want);
+    EXPECT_EQ(s.Height(), 40u);
+  }
+}
+
+TEST(SessionTest, LearnsTheTerminalThroughTType) {
+  const std::string send = sb(24, "\x01");
+  const struct {
+    std::string name;
+    std::vector<std::string> answers;
+    std::string client, terminal;
+    std::optional<std::uint32_t> mtts;
+    bool colour;
+  } cases[] = {
+      {"MTTS", {"TINTIN++", "XTERM-256COLOR", "MTTS 2825"}, "TINTIN++", "XTERM-256COLOR", 2825, true},
+      {"MTTS without ANSI", {"BLIND", "DUMB", "MTTS 64"}, "BLIND", "DUMB", 64, false},
+      {"one type repeated", {"XTERM", "XTERM"}, "XTERM", "XTERM", std::nullopt, true},
+      {"dumb terminal", {"DUMB", "DUMB"}, "DUMB", "DUMB", std::nullopt, false},
+      {"a list that starts over", {"TF", "ANSI", "ANSI"}, "TF", "ANSI", std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(true);
+    s.Offers();
+    EXPECT_EQ(feed(s, cmd(WILL, 24)), send);
+    std::string last;
+    for (std::size_t i = 0; i < c.answers.size(); ++i) {
+      EXPECT_FALSE(s.TakeIdentity());
+      last = feed(s, sb(24, std::string(1, '\0') + c.answers[i]));
+    }
+    EXPECT_EQ(last, "") << "the exchange ended";
+    const auto id = s.TakeIdentity();
+    ASSERT_TRUE(id);
+    EXPECT_EQ(id->client, c.client);
+    EXPECT_EQ(id->terminal, c.terminal);
+    EXPECT_EQ(id->mtts, c.mtts);
+    EXPECT_EQ(s.Colour(), c.colour);
+    EXPECT_FALSE(s.TakeIdentity()) << "told once";
+    EXPECT_EQ(feed(s, sb(24, std::string(1, '\0') + "LATE")), "");
+  }
+}
+
+TEST(SessionTest, OffersUtf8AsCharset) {
+  Session s(true);
+  s.Offers();
+  EXPECT_EQ(feed(s, cmd(DO, 42)), sb(42, "\x01;UTF-8"));
+  EXPECT_FALSE(s.Utf8());
+  feed(s, sb(42, "\x02UTF-8"));
+  EXPECT_TRUE(s.Utf8());
+  feed(s, sb(42, "\x03"));
+  EXPECT_FALSE(s.Utf8());
+  // The client's own request.
+  EXPECT_EQ(feed(s, cmd(WILL, 42) + sb(42, "\x01 ISO-8859-1 utf-8")), cmd(DO, 42) + sb(42, "\x02UTF-8"));
+  EXPECT_EQ(feed(s, sb(42, "\x01;ISO-8859-1")), sb(42, "\x03"));
+}
+
+TEST(SessionTest, AnswersMsspCrawlers) {
+  Session s(true, [] { return MsspVariables{{"NAME", "Lode\xffstar"}, {"PLAYERS", "2"}}; });
+  s.Offers();
+  EXPECT_EQ(feed(s, cmd(DO, 70)), sb(70, "\x01NAME\x02Lodestar\x01PLAYERS\x02" "2"));
+}
+
+TEST(SessionTest, SendsGmcpOnlyForAnnouncedPackages) {
+  Session s(true);
+  s.Offers();
+  auto hello = [&](std::string_view message) { return feed(s, sb('\xc9', message)); };
+  hello(R"(Core.Supports.Set ["Room 1"])");
+  EXPECT_FALSE(s.Takes("Room.Info")) << "GMCP not yet agreed";
+  feed(s, cmd(DO, '\xc9'));
+  hello(R"(Core.Hello {"client":"Mudlet","version":"4.17"})");
+  hello(R"(Core.Supports.Set ["Room 1", "Comm.Channel 1", 7])");
+  EXPECT_TRUE(s.Takes("Room.Info"));
+  EXPECT_TRUE(s.Takes("Comm.Channel.Text"));
+  EXPECT_FALSE(s.Takes("Char.Name"));
+  hello(R"(core.supports.add ["char 1"])");
+  EXPECT_TRUE(s.Takes("Char.Name"));
+  hello(R"(Core.Supports.Remove ["Room"])");
+  EXPECT_FALSE(s.Takes("Room.Info"));
+  hello(R"(Core.Supports.Set [unterminated)");
+  EXPECT_TRUE(s.Takes("Char.Name")) << "bad JSON changes nothing";
+  hello(R"(Core.Supports.Set ["Comm 1"])");
+  EXPECT_TRUE(s.Takes("Comm.Channel.Text"));
+  EXPECT_FALSE(s.Takes("Char.Name"));
+  EXPECT_FALSE(s.Takes("Char"));
+  feed(s, cmd(DONT, '\xc9'));
+  EXPECT_FALSE(s.Takes("Comm.Channel.Text"));
+
+  EXPECT_EQ(Session::Gmcp("Char.Name", "{\"name\":\"\xff\"}"),
+            sb('\xc9', "Char.Name {\"name\":\"\xff\xff\"}"));
+}
+
+}  // namespace
+}  // namespace telnet
