@@ -62,6 +62,8 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   // what it reports (the count includes the prompt). Without a writer
   // (freed, or the null object) writes nothing: 0 bytes, no error.
   has::WriteResult Write(std::string_view data) override;
+  // The writer's terminal; nullptr without a writer.
+  has::Terminal* GetTerminal() override { return writer ? writer->GetTerminal() : nullptr; }
   has::Account& GetAccount() override { return acct; }
 
   using has::Vetoes::Check;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "text/text.h"
 
@@ -36,6 +37,7 @@ void look::process(state& s) {
 
   out.Send("\033[36m", attr::FindExits(location)->List());
   s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("Someone"), " starts looking around.");
+  SendRoomInfo(s.actor, s.where);
   s.ok = true;
 }
 

@@ -1,6 +1,7 @@
 // $POOF: announces a player who has just entered the world, then shows them
 // where they are.
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 
 namespace cmd {
@@ -8,6 +9,7 @@ namespace cmd {
 void poof::process(state& s) {
   s.msg.Observer->SendGood("There is a cloud of smoke from which ", attr::FindName(s.actor)->GetName("Someone"),
                            " emerges coughing and spluttering.");
+  SendCharName(s.actor);
   s.scriptActor({"LOOK"});
 }
 

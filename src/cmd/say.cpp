@@ -1,6 +1,7 @@
 // SAY <words> (or "): speaks to the location; the neighbours hear talking.
 // SNEEZE: heard one and two moves away.
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
 #include "text/text.h"
@@ -30,6 +31,16 @@ bool someoneListening(const state& s) {
   return false;
 }
 
+// Comm.Channel.Text to the speaker and to each listener who hears the line.
+void sayData(const state& s, std::string_view name, std::string_view said) {
+  SendChannelText(s.actor, "say", name, "You say: " + std::string(said));
+  if (s.where->Crowded()) return;
+  const auto heard = std::string(name) + " says: " + std::string(said);
+  for (const auto& t : s.where->Contents()) {
+    if (t != s.actor) SendChannelText(t, "say", name, heard);
+  }
+}
+
 rings around(const state& s, int moves) {
   if (!s.where) return {};
   return attr::FindExits(s.where->Parent())->Within(moves, s.where);
@@ -51,7 +62,9 @@ void say::process(state& s) {
 
   if (someoneListening(s)) {
     s.msg.Actor->SendGood("You say: ", said);
-    s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " says: ", said);
+    const auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
+    s.msg.Observer->SendInfo(name, " says: ", said);
+    sayData(s, name, said);
   } else {
     s.msg.Actor->SendInfo("Talking to yourself again?");
   }

@@ -18,8 +18,10 @@
 #include "comms/errors.h"
 #include "comms/fix_del.h"
 #include "comms/leases.h"
+#include "comms/mssp.h"
 #include "config/settings.h"
 #include "logging/log.h"
+#include "telnet/output.h"
 #include "text/text.h"
 
 namespace comms {
@@ -30,6 +32,9 @@ constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated 
 constexpr std::string_view busyFarewell =
     "\033[31m\nServer too busy. Please come back in a short while.\n";
 constexpr std::string_view farewell = "\033[33m\nBye bye...\n\n\033[0m";
+// Every write that ends with a prompt ends with these bytes (the players',
+// the front end's and tooMuch).
+constexpr std::string_view prompt = "\033[35m>";
 
 std::atomic<std::int64_t> live{0};  // connections accepted and not yet closed
 
@@ -73,6 +78,7 @@ Client::Client(Socket s, std::uint64_t sequence)
       log(logging::NewConn(sequence)),
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
       remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
+      session(config::Telnet.Negotiate, Mssp),
       readTimer(strand),
       writeTimer(strand),
       drained(strand) {
@@ -158,6 +164,7 @@ asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> s
 
 asio::awaitable<void> Client::serve() {
   if (frontend) {
+    writeRaw(session.Offers());
     if (auto ec = frontend->Parse(""); ec) SetError({ec, ec.message(), frontend->Temporary(ec)});
   }
   while (!Error().code) {
@@ -221,7 +228,7 @@ asio::awaitable<std::error_code> Client::readMore() {
         asio::buffer(in.data() + tail, in.size() - tail),
         asio::bind_cancellation_slot(readCancel.slot(),
                                      asio::redirect_error(asio::use_awaitable, ec)));
-    tail += n;
+    received(n);
     if (ec != asio::error::operation_aborted || Error().code) co_return ec;
     if (readTimer.expiry() <= std::chrono::steady_clock::now()) co_return errc::idleTimeout;
     // A deadline handler that was already on its way when its read completed
@@ -283,7 +290,26 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   if (leased) leaseRelease();
 }
 
-has::WriteResult Client::Write(std::string_view data) {
+void Client::received(std::size_t n) {
+  const auto data = session.Feed(std::span(in.data() + tail, n));
+  zero(tail + data, tail + n);
+  tail += data;
+  writeRaw(session.TakeReplies());
+  if (auto id = session.TakeIdentity()) {
+    CONNLOG(log, "client {}, terminal {}, MTTS {}", text::Quote(id->client), text::Quote(id->terminal),
+            id->mtts ? std::to_string(*id->mtts) : std::string("none"));
+  }
+}
+
+void Client::HideInput(bool hide) { writeRaw(session.Echo(hide)); }
+
+void Client::SendData(std::string_view name, std::string_view payload) {
+  if (session.Takes(name)) writeRaw(telnet::Session::Gmcp(name, payload));
+}
+
+has::WriteResult Client::Write(std::string_view data) { return queue(data, true); }
+
+has::WriteResult Client::queue(std::string_view data, bool text) {
   if (data.empty() || permanent.load(std::memory_order_acquire)) return {};
   const std::size_t n = data.size();
   {
@@ -291,7 +317,7 @@ has::WriteResult Client::Write(std::string_view data) {
     if (closed) return {};
     if (unsent + n <= maxUnsent) {
       pending += data;
-      pendingEnds.push_back(pending.size());
+      pendingEnds.push_back({pending.size(), text});
       unsent += n;
       if (!std::exchange(writing, true)) {
         // Deferred: when the writer is a command on a worker thread, the write
@@ -321,9 +347,14 @@ void Client::startWrite() {
   }
   // Each text is folded on its own, exactly as if it had been written alone.
   std::size_t from = 0;
-  for (std::size_t end : batchEnds) {
-    sending += text::Fold(std::string_view(batch).substr(from, end - from), termColumns);
-    from = end;
+  for (const auto& p : batchEnds) {
+    const auto data = std::string_view(batch).substr(from, p.end - from);
+    if (p.text) {
+      sending += onWire(data);
+    } else {
+      sending += data;
+    }
+    from = p.end;
   }
   inFlight = batch.size();
   batch.clear();
@@ -345,6 +376,14 @@ void Client::startWrite() {
           writeCancel.slot(), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
             self->written(ec);
           }));
+}
+
+std::string Client::onWire(std::string_view data) const {
+  auto out = text::Fold(data, static_cast<int>(session.Width()));
+  if (!session.Colour()) out = telnet::WithoutColour(out);
+  if (session.Telnet()) out = telnet::DoubledIAC(out);
+  if (data.ends_with(prompt)) out += session.PromptEnd();
+  return out;
 }
 
 void Client::written(const std::error_code& ec) {

@@ -29,7 +29,9 @@
 #include <system_error>
 
 #include "has/player.h"
+#include "has/terminal.h"
 #include "logging/conn.h"
+#include "telnet/session.h"
 
 namespace comms {
 
@@ -67,7 +69,9 @@ struct Failure {
   bool temporary = false;
 };
 
-class Client final : public has::Writer, public std::enable_shared_from_this<Client> {
+class Client final : public has::Writer,
+                     public has::Terminal,
+                     public std::enable_shared_from_this<Client> {
  public:
   // Prepares an accepted connection: socket options, a slot (or noLease
   // recorded) and, with a slot, its front end; then starts its task on its
@@ -81,11 +85,18 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
 
-  // Folds `data` to termColumns with CR LF line ends and queues it; never
+  // Folds `data` to termColumns (or the width the client's window reports)
+  // with CR LF line ends and queues it; never
   // waits. Dropped (0 written, no error) after a permanent error or once the
   // connection is closing. Queueing more than maxUnsent records outputFull
   // and ends the connection.
   has::WriteResult Write(std::string_view data) override;
+  has::Terminal* GetTerminal() override { return this; }
+
+  // The terminal: through the connection's telnet session; see has::Terminal.
+  void HideInput(bool hide) override;
+  bool Takes(std::string_view name) const override { return session.Takes(name); }
+  void SendData(std::string_view name, std::string_view payload) override;
 
   // The first recorded error; an empty code when none.
   Failure Error() const;
@@ -108,6 +119,16 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   // errc::fault (first error wins) and returns the fault.
   std::exception_ptr caught();
 
+  // Queues `data` as it is; `text` data is folded on the way out.
+  has::WriteResult queue(std::string_view data, bool text);
+  // Queues telnet bytes (offers, replies), sent as they are.
+  void writeRaw(std::string_view bytes) { queue(bytes, false); }
+  // Takes in the `n` bytes just read at in[tail]: their data stays, their
+  // telnet commands go to the session, whose replies are queued.
+  void received(std::size_t n);
+  // One queued text as it goes on the wire: folded to the session's width,
+  // without colour when the terminal has none, its prompt marked.
+  std::string onWire(std::string_view text) const;
   void startWrite();
   void written(const std::error_code& ec);
   void stopOutput();
@@ -127,6 +148,8 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   Failure err;                         // GUARDED_BY(errMu)
   std::atomic<bool> permanent{false};  // err holds a permanent error; set under errMu
 
+  telnet::Session session;  // strand only, but for Takes
+
   // The line reader: in[head, tail) is unread input. Task only.
   std::array<char, inputBuffer> in{};
   std::size_t head = 0, tail = 0;
@@ -136,13 +159,17 @@ class Client final : public has::Writer, public std::enable_shared_from_this<Cli
   std::mutex outMu;
   // Output is queued as given and folded on the strand, so a writer that
   // holds location locks only copies its text.
-  std::string pending;                    // GUARDED_BY(outMu): queued texts, not yet folded
-  std::vector<std::size_t> pendingEnds;   // GUARDED_BY(outMu): where each queued text ends
+  struct piece {
+    std::size_t end;  // where the piece ends in its string
+    bool text;        // folded on the way out; telnet bytes are not
+  };
+  std::string pending;               // GUARDED_BY(outMu): queued texts, not yet folded
+  std::vector<piece> pendingEnds;    // GUARDED_BY(outMu): where each queued text ends
   std::size_t unsent = 0;                 // GUARDED_BY(outMu): bytes queued plus those in flight, as given
   bool writing = false;           // GUARDED_BY(outMu): a write is in flight or posted
   bool closed = false;            // GUARDED_BY(outMu): no more output is taken
   std::string batch;                  // strand only: the texts taken from pending
-  std::vector<std::size_t> batchEnds;  // strand only: where each text of batch ends
+  std::vector<piece> batchEnds;        // strand only: where each text of batch ends
   std::size_t inFlight = 0;            // strand only: bytes of batch, as counted in unsent
   std::string sending;                 // strand only: the write in flight, folded
   std::uint64_t writeGen = 0;     // strand only: tells a stale write deadline from the current one

@@ -16,6 +16,7 @@ StatsGroup Stats;
 InventoryGroup Inventory;
 LoginGroup Login;
 DebugGroup Debug;
+TelnetGroup Telnet;
 
 namespace {
 
@@ -76,6 +77,13 @@ constexpr std::array keys = {
     Key{"DEBUG.EVENTS", [](std::string_view r) { Debug.Events = decode::Boolean(r); }},
     Key{"DEBUG.THINGS", [](std::string_view r) { Debug.Things = decode::Boolean(r); }},
     Key{"DEBUG.OPERATORS", [](std::string_view r) { Debug.Operators = decode::KeywordList(r); }},
+    Key{"TELNET.NEGOTIATE", [](std::string_view r) { Telnet.Negotiate = decode::Boolean(r); }},
+    Key{"TELNET.NAME", [](std::string_view r) { Telnet.Name = decode::String(r); }},
+    Key{"TELNET.CONTACT", [](std::string_view r) { Telnet.Contact = decode::String(r); }},
+    Key{"TELNET.WEBSITE", [](std::string_view r) { Telnet.Website = decode::String(r); }},
+    Key{"TELNET.LANGUAGE", [](std::string_view r) { Telnet.Language = decode::String(r); }},
+    Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
+    Key{"TELNET.GENRE", [](std::string_view r) { Telnet.Genre = decode::String(r); }},
 };
 
 }  // namespace

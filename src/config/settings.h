@@ -51,11 +51,24 @@ struct DebugGroup {
   std::vector<std::string> Operators;
 };
 
+// Telnet negotiation, and what MSSP tells listing sites (an empty value is
+// not sent).
+struct TelnetGroup {
+  bool Negotiate = false;
+  std::string Name = "Lodestar";
+  std::string Contact;
+  std::string Website;
+  std::string Language = "English";
+  std::string Location;
+  std::string Genre;
+};
+
 extern ServerGroup Server;
 extern StatsGroup Stats;
 extern InventoryGroup Inventory;
 extern LoginGroup Login;
 extern DebugGroup Debug;
+extern TelnetGroup Telnet;
 
 // Applies every field of `record` to the settings through the key table;
 // names are compared upper-cased. A field not in the table is logged as

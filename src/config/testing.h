@@ -18,6 +18,7 @@ inline void ResetSettings() {
   Inventory = {};
   Login = {};
   Debug = {};
+  Telnet = {};
 }
 
 // A fresh directory under the system's temporary directory, removed with

@@ -78,10 +78,12 @@ void newAccountProcess(Frontend::state& f) {
 
 void newPasswordDisplay(Frontend::state& f) {
   f.send("Enter a password to use for your account ID or just press enter to cancel:");
+  f.hideInput(true);
   f.next = newPasswordProcess;
 }
 
 void newPasswordProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) return cancel(f);
   if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
     f.send(red, "Password is too short. Needs to be ", std::to_string(config::Login.PasswordLength),
@@ -95,10 +97,12 @@ void newPasswordProcess(Frontend::state& f) {
 
 void confirmPasswordDisplay(Frontend::state& f) {
   f.send("Enter your password again to confirm or just press enter to cancel:");
+  f.hideInput(true);
   f.next = confirmPasswordProcess;
 }
 
 void confirmPasswordProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) return cancel(f);
   auto again = PasswordDigest(f.salt, f.input);
   const bool same = again == f.password;

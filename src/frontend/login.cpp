@@ -49,6 +49,7 @@ void accountProcess(Frontend::state& f) {
 
 void passwordDisplay(Frontend::state& f) {
   f.send("Enter the password for your account ID or just press enter to cancel:");
+  f.hideInput(true);
   f.next = passwordProcess;
 }
 
@@ -133,6 +134,7 @@ std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
 }
 
 void passwordProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) {
     f.send(yellow, "Login cancelled.\n", reset);
     NewLogin(f);

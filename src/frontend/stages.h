@@ -43,6 +43,11 @@ struct Frontend::state {
     Zero(salt);
     salt.clear();
   }
+  // Asks the terminal to stop (`hide`) or resume echoing input: around a
+  // password question and its answer.
+  void hideInput(bool hide) {
+    if (auto* t = output ? output->GetTerminal() : nullptr) t->HideInput(hide);
+  }
   // Queues a message made of `pieces` (Send of the buffer).
   template <typename... P>
   void send(const P&... pieces) {

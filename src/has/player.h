@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "has/attribute.h"
+#include "has/terminal.h"
 #include "recordjar/recordjar.h"
 
 namespace has {
@@ -28,6 +29,8 @@ class Writer {
  public:
   virtual ~Writer() = default;
   virtual WriteResult Write(std::string_view data) = 0;
+  // The connection's terminal behind this writer; nullptr when there is none.
+  virtual Terminal* GetTerminal() { return nullptr; }
 };
 
 // The stored account data of a player.

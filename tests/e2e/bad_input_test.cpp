@@ -57,10 +57,11 @@ TEST(BadInputTest, InvalidUtf8InTheDialogue) {
   ASSERT_TRUE(server.Running());
   auto t = Greeted(server);
   ASSERT_TRUE(t);
-  for (const auto line : {"", "\xff\xfe account ID", "password0001", "password0001"}) {
+  // Byte 255 is telnet's IAC: sent doubled, it reaches the dialogue as one byte.
+  for (const auto line : {"", "\xff\xff\xfe account ID", "password0001", "password0001"}) {
     Answer(*t, line);
   }
-  const auto refused = Answer(*t, "Al\xc3\xa9\xff");
+  const auto refused = Answer(*t, "Al\xc3\xa9\xff\xff");
   EXPECT_NE(refused.find("A character's name must only contain"), std::string::npos) << refused;
   EXPECT_NE(Answer(*t, "Alice").find("Would you like Alice to be male or female?"),
             std::string::npos);
@@ -70,7 +71,7 @@ TEST(BadInputTest, InvalidUtf8InTheDialogue) {
   ASSERT_TRUE(t->Send("0\n"));
   ASSERT_TRUE(t->ReadToEnd(5s));
   ASSERT_TRUE(server.Logged("[0] connection closed\n", 5s));
-  EXPECT_TRUE(LogIn(server, "\xff\xfe account ID"));
+  EXPECT_TRUE(LogIn(server, "\xff\xff\xfe account ID"));
 }
 
 // The socket's receive buffer of one line lets a flood in at some tens of

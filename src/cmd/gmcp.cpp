@@ -1,0 +1,89 @@
+#include "cmd/gmcp.h"
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "attr/exits.h"
+#include "attr/find.h"
+#include "zones/zones.h"
+
+namespace cmd {
+namespace {
+
+constexpr std::string_view shortDirections[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw", "u", "d"};
+
+has::Terminal* taking(const std::shared_ptr<has::Thing>& player, std::string_view message) {
+  auto* t = attr::FindPlayer(player)->GetTerminal();
+  return t && t->Takes(message) ? t : nullptr;
+}
+
+// A location's id "ZONE:REF" and the zone's name, from the loaded zones.
+struct place {
+  const has::Thing* thing = nullptr;
+  std::string id, zone;
+};
+
+// A number for `id` that stays the same from one run to the next (FNV-1a,
+// 31 bits): what mappers key rooms by.
+std::int64_t number(std::string_view id) {
+  std::uint32_t h = 2166136261u;
+  for (const char c : id) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+  return h & 0x7fffffff;
+}
+
+}  // namespace
+
+void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
+                  const std::shared_ptr<has::Inventory>& where) {
+  auto* terminal = taking(player, "Room.Info");
+  if (!terminal || !where) return;
+  const auto location = where->Parent();
+  const auto exits = attr::FindExits(location);
+  // The location first, then where each exit leads.
+  std::vector<place> places{{location.get(), {}, {}}};
+  std::vector<std::pair<std::string_view, std::size_t>> leads;
+  for (has::Direction d = 0; d < std::size(shortDirections); ++d) {
+    if (auto to = exits->LeadsTo(d)) {
+      leads.emplace_back(shortDirections[d], places.size());
+      places.push_back({to->Parent().get(), {}, {}});
+    }
+  }
+  for (const auto& [zoneRef, zone] : zones::Zones()) {
+    for (const auto& [ref, tagged] : zone.locations) {
+      for (auto& p : places) {
+        if (p.thing == tagged.thing.get()) p = {p.thing, zoneRef + ":" + ref, zone.name};
+      }
+    }
+  }
+  nlohmann::json exitsJson = nlohmann::json::object();
+  for (const auto& [dir, i] : leads) exitsJson[std::string(dir)] = number(places[i].id);
+  const nlohmann::json info = {
+      {"num", number(places[0].id)},
+      {"id", places[0].id},
+      {"name", attr::FindName(location)->GetName("Somewhere")},
+      {"zone", places[0].zone},
+      {"area", places[0].zone},
+      {"exits", exitsJson},
+  };
+  terminal->SendData("Room.Info", info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void SendCharName(const std::shared_ptr<has::Thing>& player) {
+  auto* terminal = taking(player, "Char.Name");
+  if (!terminal) return;
+  const auto name = attr::FindName(player)->GetName("Someone");
+  const nlohmann::json j = {{"name", name}, {"fullname", name}};
+  terminal->SendData("Char.Name", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void SendChannelText(const std::shared_ptr<has::Thing>& player, std::string_view channel,
+                     std::string_view talker, std::string_view line) {
+  auto* terminal = taking(player, "Comm.Channel.Text");
+  if (!terminal) return;
+  const nlohmann::json j = {{"channel", channel}, {"talker", talker}, {"text", line}};
+  terminal->SendData("Comm.Channel.Text",
+                     j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+}  // namespace cmd

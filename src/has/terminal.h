@@ -1,0 +1,24 @@
+// What a player's connection offers beside its text: hiding what is typed,
+// and out-of-band messages (GMCP) for clients that take them. Pure interface.
+#pragma once
+
+#include <string_view>
+
+namespace has {
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  // Asks the client to stop (`hide`) or resume echoing what the player
+  // types (a password). Does nothing for a client that cannot.
+  // REQUIRES: called on the connection's own task (its front end's turn).
+  virtual void HideInput(bool hide) = 0;
+  // Whether the client takes the message `name` ("Room.Info", "Char.Name",
+  // "Comm.Channel.Text"). Any thread.
+  virtual bool Takes(std::string_view name) const = 0;
+  // Queues message `name` with its JSON `payload` behind the output written
+  // so far; dropped unless Takes(name). Never blocks. Any thread.
+  virtual void SendData(std::string_view name, std::string_view payload) = 0;
+};
+
+}  // namespace has
