@@ -162,9 +162,23 @@ asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> s
   if (fault && config::Debug.Panic) std::rethrow_exception(fault);
 }
 
+asio::awaitable<void> Client::offer() {
+  const auto offers = session.Offers();
+  if (offers.empty()) co_return;
+  writeRaw(offers);
+  readTimer.expires_after(answerWait);
+  readTimer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    if (!ec) self->readCancel.emit(asio::cancellation_type::terminal);
+  });
+  // Input typed meanwhile stays in the buffer for the first line.
+  const auto ec = co_await readMore();
+  readTimer.cancel();
+  if (ec && ec != errc::idleTimeout) SetError(netFailure("read", ec));
+}
+
 asio::awaitable<void> Client::serve() {
   if (frontend) {
-    writeRaw(session.Offers());
+    co_await offer();
     if (auto ec = frontend->Parse(""); ec) SetError({ec, ec.message(), frontend->Temporary(ec)});
   }
   while (!Error().code) {

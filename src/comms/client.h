@@ -39,6 +39,7 @@ inline constexpr std::size_t termColumns = 80;
 inline constexpr std::size_t termLines = 24;
 inline constexpr std::size_t inputBuffer = 512;    // the longest line is 511 bytes and its LF
 inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet taken, bytes
+inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers
 
 // The connection's front end as the client sees it.
 class Frontend {
@@ -106,6 +107,9 @@ class Client final : public has::Writer,
  private:
   asio::awaitable<void> process(std::shared_ptr<Client> self);  // `self` keeps it alive
   asio::awaitable<void> serve();
+  // Sends the telnet offers, if any, and gives the client answerWait to
+  // answer them, so that the greeting's prompt is marked as it agreed.
+  asio::awaitable<void> offer();
   // The next whole line in `in`; nullopt when the line was refused as too
   // long or the read failed (recorded).
   asio::awaitable<std::optional<std::span<char>>> readLine();
