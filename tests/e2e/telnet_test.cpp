@@ -1,0 +1,339 @@
+// Telnet at the edge, read on the wire: input decoded on every connection,
+// and with Telnet.Negotiate the offers, hidden passwords, marked prompts,
+// the window width, MSSP and GMCP. Also what a listener receives of another
+// player's typed text.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/e2e/server.h"
+#include "text/text.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace std::string_literals;
+
+const char WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe';
+std::string cmd(char verb, char option) { return std::string{'\xff', verb, option}; }
+std::string sb(char option, std::string_view body) {
+  return std::string{'\xff', '\xfa', option} + std::string(body) + "\xff\xf0";
+}
+const std::string eor = "\xff\xef", ga = "\xff\xf9";
+const std::string offers = cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
+                           cmd(DO, 31) + cmd(DO, 24);
+const std::string negotiate = "Telnet.Negotiate: true\n";
+
+constexpr std::string_view accountQuestion =
+    "Enter your account ID or just press enter to create a new account, enter QUIT to leave the "
+    "server:";
+constexpr std::string_view passwordQuestion =
+    "Enter the password for your account ID or just press enter to cancel:";
+const std::string welcomeBack = "\033[32mWelcome back Alice!\033[0m";
+
+// Reads until `want` has arrived; returns (and takes) all that arrived.
+std::string until(Terminal& t, std::string_view want) {
+  EXPECT_TRUE(t.ReadUntil(want, 5s)) << "no " << testing::PrintToString(std::string(want))
+                                     << "; got " << testing::PrintToString(t.Received());
+  return t.Take();
+}
+
+// Reads until `n` prompts have arrived; returns (and takes) all that arrived.
+std::string prompts(Terminal& t, int n, std::string_view mark = "") {
+  std::string got;
+  const std::string p = std::string(prompt) + std::string(mark);
+  for (int found = 0; found < n;) {
+    if (!t.ReadUntil(p, 5s)) {
+      ADD_FAILURE() << "no prompt; got " << testing::PrintToString(got + t.Received());
+      break;
+    }
+    got += t.Take();
+    found = 0;
+    for (auto at = got.find(p); at != std::string::npos; at = got.find(p, at + 1)) ++found;
+  }
+  return got;
+}
+
+// A connection that has read the offers and sent `answers` at once.
+std::unique_ptr<Terminal> answering(const Server& server, std::string_view answers) {
+  auto t = server.Connect();
+  until(*t, offers);
+  t->Send(answers);
+  return t;
+}
+
+// Makes account0001 with Alice and leaves from the menu.
+void makeAlice(const Server& server) {
+  auto t = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(t);
+  Answer(*t, "quit");
+  t->Send("0\n");
+  ASSERT_TRUE(t->ReadToEnd(5s));
+}
+
+// The GMCP messages in `wire`, by name, in order.
+std::vector<std::pair<std::string, nlohmann::json>> gmcp(std::string_view wire) {
+  std::vector<std::pair<std::string, nlohmann::json>> found;
+  const std::string start = "\xff\xfa\xc9", end = "\xff\xf0";
+  for (auto at = wire.find(start); at != std::string_view::npos; at = wire.find(start, at + 1)) {
+    const auto body = wire.substr(at + start.size(), wire.find(end, at) - at - start.size());
+    const auto space = body.find(' ');
+    found.emplace_back(std::string(body.substr(0, space)),
+                       nlohmann::json::parse(body.substr(space + 1), nullptr, false));
+  }
+  return found;
+}
+
+TEST(TelnetTest, NegotiationAroundTheAccountIdStillLogsIn) {
+  Server server;
+  ASSERT_TRUE(server.Running());
+  makeAlice(server);
+  const std::string login = cmd(DO, 24) + cmd(WILL, 31) + sb(31, "\x00\x50\x00\x18"s) +
+                            "acc\xff\xf1ount0001" + "\r\0"s + "pass" + sb('\xc9', "Core.Hello {}") +
+                            "word0001" + cmd(DONT, 1) + "\r\n";
+  for (const bool byteAtATime : {false, true}) {
+    SCOPED_TRACE(byteAtATime ? "byte at a time" : "one packet");
+    auto t = Greeted(server);
+    ASSERT_TRUE(t);
+    if (byteAtATime) {
+      for (const char c : login) {
+        t->Send(std::string(1, c));
+        std::this_thread::sleep_for(1ms);
+      }
+    } else {
+      t->Send(login);
+    }
+    EXPECT_EQ(prompts(*t, 2), Reply({passwordQuestion}) + Reply({welcomeBack, menu}))
+        << "no negotiation by default";
+    t->Send("0\n");
+    ASSERT_TRUE(t->ReadToEnd(5s));
+  }
+}
+
+TEST(TelnetTest, AClientThatIgnoresEveryOfferPlaysNormally) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  auto t = server.Connect();
+  EXPECT_EQ(until(*t, greeting), offers + std::string(greeting));
+  EXPECT_EQ(Answer(*t, "account0001"), Reply({passwordQuestion}));
+  EXPECT_EQ(Answer(*t, ""), Reply({"\033[33mLogin cancelled.\n\033[0m", accountQuestion}));
+  t.reset();
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  const auto look = Answer(*alice, "look");
+  EXPECT_EQ(look.find("\033[36mThe Test Room"), 0u) << look;
+  EXPECT_EQ(look.find('\xff'), std::string::npos);
+}
+
+TEST(TelnetTest, PasswordsAreNotEchoed) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  auto t = answering(server, cmd(DO, 25));
+  EXPECT_EQ(until(*t, eor), std::string(greeting) + eor);
+  struct step {
+    std::string send, want;
+  };
+  const auto question = [](std::string_view q) { return Reply({q}) + eor; };
+  const step steps[] = {
+      {"\n", ""},
+      // The password questions: the client is asked to stop echoing first;
+      // after the answer, to echo again, with the line break it held back.
+      {"account0001\n", cmd(WILL, 1) +
+               question("Enter a password to use for your account ID or just press enter to "
+                        "cancel:")},
+      {cmd(DO, 1) + "password0001\n",
+       cmd(WONT, 1) + "\r\n" + cmd(WILL, 1) +
+           question("Enter your password again to confirm or just press enter to cancel:")},
+      {cmd(DO, 1) + "password0001\n",
+       cmd(WONT, 1) + "\r\n" +
+           question("Enter a name for your character or just press enter to cancel:")},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(testing::PrintToString(s.send));
+    if (!s.send.empty()) t->Send(s.send);
+    const auto got = prompts(*t, 1, eor);
+    if (!s.want.empty()) {
+      EXPECT_EQ(got, s.want);
+    }
+  }
+  t->Send("Alice\nf\n");
+  until(*t, "Select an option:");
+  t->Send("0\n");
+  ASSERT_TRUE(t->ReadToEnd(5s));
+
+  auto again = answering(server, cmd(DO, 25));
+  prompts(*again, 1, eor);
+  again->Send("account0001\n");
+  EXPECT_EQ(prompts(*again, 1, eor), cmd(WILL, 1) + question(passwordQuestion));
+  again->Send(cmd(DO, 1) + "password0001\n");
+  EXPECT_EQ(prompts(*again, 1, eor), cmd(WONT, 1) + "\r\n" + Reply({welcomeBack, menu}) + eor);
+}
+
+TEST(TelnetTest, PromptsAreMarkedAsTheClientAgreed) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  const struct {
+    std::string name, answers, replies, mark;
+  } cases[] = {
+      {"EOR", cmd(DO, 25), "", eor},
+      {"go-ahead", cmd(DONT, 25), "", ga},
+      {"go-ahead suppressed", cmd(DONT, 25) + cmd(DO, 3), cmd(WILL, 3), ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto t = answering(server, c.answers);
+    EXPECT_EQ(prompts(*t, 1, c.mark), c.replies + std::string(greeting) + c.mark);
+    t->Send("account0001\n");
+    EXPECT_EQ(prompts(*t, 1, c.mark), cmd(WILL, 1) + Reply({passwordQuestion}) + c.mark);
+  }
+}
+
+TEST(TelnetTest, OutputIsFoldedToTheWindowWidth) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  const auto naws = [](int width) {
+    return sb(31, std::string{static_cast<char>(width >> 8), static_cast<char>(width), 0, 30});
+  };
+  const std::string questions =
+      "\033[0mWelcome!\n" + std::string(accountQuestion) + "\n" + std::string(prompt);
+  auto t = answering(server, cmd(WILL, 31) + naws(40));
+  EXPECT_EQ(prompts(*t, 1, ga), text::Fold(questions, 40) + ga);
+  // A new width applies from the next output on; one below the least is raised to it.
+  t->Send(naws(200) + "account0001\n");
+  EXPECT_EQ(prompts(*t, 1, ga),
+            cmd(WILL, 1) +
+                text::Fold("\033[0m" + std::string(passwordQuestion) + "\n" + std::string(prompt), 200) + ga);
+  t->Send(naws(5) + "\n");
+  EXPECT_EQ(prompts(*t, 1, ga), cmd(WONT, 1) + text::Fold("\033[33mLogin cancelled.\n\033[0m\n" +
+                                                              std::string(accountQuestion) + "\n" +
+                                                              std::string(prompt), 20) + ga);
+}
+
+TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
+  Server server(negotiate + "Telnet.Name: Test Harbour\nTelnet.Contact:\n");
+  ASSERT_TRUE(server.Running());
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  const auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch()).count();
+  auto crawler = answering(server, cmd(DO, 70));
+  const auto got = until(*crawler, "\xff\xf0");
+  const auto start = got.find(sb(70, "").substr(0, 3));
+  ASSERT_NE(start, std::string::npos);
+  std::map<std::string, std::string> vars;
+  std::string name, *into = nullptr;
+  for (const char c : got.substr(start + 3, got.find("\xff\xf0", start) - start - 3)) {
+    if (c == '\x01') {
+      name.clear();
+      into = &name;
+    } else if (c == '\x02') {
+      into = &vars[name];
+    } else if (into) {
+      *into += c;
+    }
+  }
+  EXPECT_EQ(vars["NAME"], "Test Harbour");
+  EXPECT_EQ(vars["PLAYERS"], "1");
+  EXPECT_EQ(vars["CODEBASE"], "Lodestar");
+  EXPECT_EQ(vars["PORT"], std::to_string(server.Port()));
+  EXPECT_EQ(vars["LANGUAGE"], "English");
+  EXPECT_LE(std::stoll(vars["UPTIME"]), before);
+  EXPECT_GT(std::stoll(vars["UPTIME"]), before - 600);
+  EXPECT_EQ(vars.count("CONTACT"), 0u) << "an empty setting is left out";
+}
+
+constexpr std::string_view twoRooms =
+    "Zone: Test Zone\n"
+    " Ref: TEST\n"
+    "%%\n"
+    "  Ref: HALL\n"
+    " Name: The Hall\n"
+    "Exits: N→STUDY\n"
+    "Start:\n"
+    "\n"
+    "A plain hall.\n"
+    "%%\n"
+    "  Ref: STUDY\n"
+    " Name: The Study\n"
+    "Exits: S→HALL\n"
+    "\n"
+    "A quiet study.\n";
+
+TEST(TelnetTest, GmcpCarriesTheRoomTheNameAndTheSpeech) {
+  Server server(negotiate, twoRooms);
+  ASSERT_TRUE(server.Running());
+  makeAlice(server);
+  auto alice = answering(server, cmd(DO, '\xc9') + sb('\xc9', R"(Core.Hello {"client":"test"})") +
+                                     sb('\xc9', R"(Core.Supports.Set ["Room 1", "Char 1", "Comm.Channel 1"])"));
+  until(*alice, prompt);
+  alice->Send("account0001\n");
+  until(*alice, prompt);
+  alice->Send("password0001\n");
+  until(*alice, "Select an option:");
+  alice->Send("1\n");
+  const auto entered = gmcp(until(*alice, "exit"));
+  ASSERT_EQ(entered.size(), 2u);
+  EXPECT_EQ(entered[0].first, "Char.Name");
+  EXPECT_EQ(entered[0].second, nlohmann::json({{"name", "Alice"}, {"fullname", "Alice"}}));
+  EXPECT_EQ(entered[1].first, "Room.Info");
+  const auto hall = entered[1].second;
+  EXPECT_EQ(hall["id"], "TEST:HALL");
+  EXPECT_EQ(hall["name"], "The Hall");
+  EXPECT_EQ(hall["zone"], "Test Zone");
+  ASSERT_TRUE(hall["exits"].is_object());
+  ASSERT_EQ(hall["exits"].size(), 1u);
+  ASSERT_TRUE(hall["num"].is_number_integer());
+
+  auto bob = NewPlayer(server, "account0002", "Bob");
+  ASSERT_TRUE(bob);
+  until(*alice, "spluttering.");
+  const auto said = Answer(*bob, "say hi \033[2Jthere");
+  EXPECT_EQ(said.find('\xff'), std::string::npos) << "nothing for a client without GMCP";
+  const auto heard = gmcp(until(*alice, "Bob says: hi [2Jthere"));
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, "Comm.Channel.Text");
+  EXPECT_EQ(heard[0].second,
+            nlohmann::json({{"channel", "say"}, {"talker", "Bob"}, {"text", "Bob says: hi [2Jthere"}}));
+
+  alice->Send("n\n");
+  const auto moved = gmcp(until(*alice, "exit"));
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(moved[0].second["name"], "The Study");
+  EXPECT_EQ(moved[0].second["num"], hall["exits"]["n"]);
+  EXPECT_EQ(moved[0].second["exits"], nlohmann::json({{"s", hall["num"]}}));
+  alice->Send("look\n");
+  const auto looked = gmcp(until(*alice, "exit"));
+  ASSERT_EQ(looked.size(), 1u);
+  EXPECT_EQ(looked[0].second, moved[0].second);
+}
+
+TEST(TelnetTest, ListenersReceivePlayerTextWithoutControlCodes) {
+  Server server;
+  ASSERT_TRUE(server.Running());
+  auto [alice, bob] = AliceAndBob(server);
+  ASSERT_TRUE(alice && bob);
+  const struct {
+    std::string typed, heard;
+  } cases[] = {
+      {"SAY A\033[2JB\aC\033]0;pwned\aD", "A[2JBC]0;pwnedD"},
+      {"SAY hi \xff\xfb\x01", "hi"},
+      {"SAY x\xc2\x9b" "2Jy\x7f" "z\x00!"s, "x2Jyz!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.typed));
+    Answer(*alice, c.typed);
+    ASSERT_TRUE(bob->ReadUntil(prompt, 5s));
+    EXPECT_EQ(bob->Take(), Seen({"\033[33mAlice says: " + c.heard}));
+  }
+  EXPECT_EQ(Answer(*bob, "look").find("\033[36mThe Test Room"), 0u);
+}
+
+}  // namespace
+}  // namespace e2e
