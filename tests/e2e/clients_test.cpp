@@ -1,0 +1,162 @@
+// Real MUD clients against the server with Telnet.Negotiate on: TinTin++ and
+// TinyFugue run in a private tmux server, log in, look, talk to each other
+// and quit; the test reads their screens as a player would see them.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "tests/e2e/server.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The output of `command`, run through the shell.
+std::string output(const std::string& command) {
+  std::string out;
+  if (FILE* p = ::popen(command.c_str(), "r")) {
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
+
+// `s` single-quoted for the shell.
+std::string quoted(std::string_view s) {
+  std::string q = "'";
+  for (const char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// A tmux server of this test's own (its socket named after this process),
+// killed with everything in it when the object goes.
+class Tmux {
+ public:
+  Tmux() : socket("lodestar-e2e-" + std::to_string(::getpid())) {}
+  ~Tmux() { tmux("kill-server"); }
+  Tmux(const Tmux&) = delete;
+  Tmux& operator=(const Tmux&) = delete;
+
+  // Starts `command` in a new 100x40 window named `name`.
+  void Start(std::string_view name, std::string_view command) {
+    tmux("-f /dev/null new-session -d -x 100 -y 40 -s " + std::string(name) + " " +
+         quoted(command));
+  }
+  // Types `keys` into `name` and presses Enter.
+  void Type(std::string_view name, std::string_view keys) {
+    if (!keys.empty()) tmux("send-keys -t " + std::string(name) + " -l " + quoted(keys));
+    tmux("send-keys -t " + std::string(name) + " Enter");
+  }
+  // The screen of `name` and its history, with colours as escape codes when `colours`.
+  std::string Screen(std::string_view name, bool colours = false) {
+    return output(command("capture-pane -p -J -S -200 " + std::string(colours ? "-e " : "") +
+                          "-t " + std::string(name)));
+  }
+  // Waits until the screen of `name` shows `text`; false after ten seconds.
+  bool Shows(std::string_view name, std::string_view text) {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (Screen(name).find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > end) {
+        ADD_FAILURE() << name << " never showed " << text << "; it shows:\n" << Screen(name);
+        return false;
+      }
+      std::this_thread::sleep_for(50ms);
+    }
+    return true;
+  }
+
+ private:
+  std::string command(const std::string& args) const {
+    return "tmux -L " + socket + " " + args + " 2>/dev/null";
+  }
+  void tmux(const std::string& args) const { (void)std::system(command(args).c_str()); }
+
+  const std::string socket;
+};
+
+// Whether `program` can be run.
+bool installed(std::string_view program) {
+  return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The output lines of TinyFugue's `screen` (those above its status line)
+// that begin with the prompt character and more text: a prompt it did not
+// recognise, glued to the line that followed it.
+std::string gluedPrompts(const std::string& screen) {
+  std::istringstream in(screen);
+  std::string glued;
+  for (std::string line; std::getline(in, line) && line.rfind("____", 0) != 0;) {
+    if (line.size() > 1 && line[0] == '>') glued += line + "\n";
+  }
+  return glued;
+}
+
+TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
+  for (const auto program : {"tmux", "tt++", "tf5"}) {
+    ASSERT_TRUE(installed(program) || installed(std::string("/usr/games/") + program))
+        << program << " is missing: scripts/bootstrap installs it";
+  }
+  Server server("Telnet.Negotiate: true\n");
+  ASSERT_TRUE(server.Running());
+  for (const auto& [account, name] : {std::pair{"tintinner01", "Tina"}, {"fuguefan001", "Fugue"}}) {
+    auto t = NewPlayer(server, account, name);
+    ASSERT_TRUE(t);
+    Answer(*t, "quit");
+    t->Send("0\n");
+    ASSERT_TRUE(t->ReadToEnd(5s));
+  }
+  const auto port = std::to_string(server.Port());
+  Tmux tmux;
+  tmux.Start("tt", "PATH=$PATH:/usr/games tt++ -G -e '#session lodestar 127.0.0.1 " + port + "'");
+  tmux.Start("tf", "tf5 -f/dev/null 127.0.0.1 " + port);
+
+  for (const auto& [pane, account] : {std::pair{"tt", "tintinner01"}, {"tf", "fuguefan001"}}) {
+    SCOPED_TRACE(pane);
+    ASSERT_TRUE(tmux.Shows(pane, "enter QUIT to leave the server:"));
+    tmux.Type(pane, account);
+    ASSERT_TRUE(tmux.Shows(pane, "Enter the password for your account ID"));
+    tmux.Type(pane, std::string(playerPassword));
+    ASSERT_TRUE(tmux.Shows(pane, "Select an option:"));
+    tmux.Type(pane, "1");
+    ASSERT_TRUE(tmux.Shows(pane, "The Test Room"));
+  }
+  ASSERT_TRUE(tmux.Shows("tt", "Fugue emerges coughing"));
+  tmux.Type("tt", "look");
+  ASSERT_TRUE(tmux.Shows("tt", "You see Fugue here."));
+  tmux.Type("tt", "say hello from tintin");
+  ASSERT_TRUE(tmux.Shows("tf", "Tina says: hello from tintin"));
+  tmux.Type("tf", "say and hello from tf");
+  ASSERT_TRUE(tmux.Shows("tt", "Fugue says: and hello from tf"));
+
+  for (const auto pane : {"tt", "tf"}) {
+    SCOPED_TRACE(pane);
+    const auto screen = tmux.Screen(pane);
+    EXPECT_EQ(screen.find(playerPassword), std::string::npos) << "the password is on screen:\n" << screen;
+    EXPECT_NE(tmux.Screen(pane, true).find("\033[36m"), std::string::npos) << "no colour";
+  }
+  // TinyFugue shows a marked prompt on its input line; an unmarked one
+  // stays in the output, glued to the line that follows it.
+  EXPECT_EQ(gluedPrompts(tmux.Screen("tf")), "");
+
+  for (const auto pane : {"tt", "tf"}) {
+    SCOPED_TRACE(pane);
+    tmux.Type(pane, "quit");
+    ASSERT_TRUE(tmux.Shows(pane, "You leave this world behind."));
+    tmux.Type(pane, "0");
+    ASSERT_TRUE(tmux.Shows(pane, "Bye bye..."));
+  }
+  EXPECT_TRUE(server.Logged("client \"TINTIN++\"", 5s));
+  EXPECT_TRUE(server.Logged("client \"TINYFUGUE\"", 5s));
+}
+
+}  // namespace
+}  // namespace e2e
