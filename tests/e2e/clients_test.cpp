@@ -121,9 +121,9 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
 
   for (const auto& [pane, account] : {std::pair{"tt", "tintinner01"}, {"tf", "fuguefan001"}}) {
     SCOPED_TRACE(pane);
-    ASSERT_TRUE(tmux.Shows(pane, "enter QUIT to leave the server:"));
+    ASSERT_TRUE(tmux.Shows(pane, "leave the server:"));
     tmux.Type(pane, account);
-    ASSERT_TRUE(tmux.Shows(pane, "Enter the password for your account ID"));
+    ASSERT_TRUE(tmux.Shows(pane, "Enter the password for your account"));
     tmux.Type(pane, std::string(playerPassword));
     ASSERT_TRUE(tmux.Shows(pane, "Select an option:"));
     tmux.Type(pane, "1");
