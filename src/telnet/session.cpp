@@ -115,7 +115,10 @@ void Session::Negotiate(std::uint8_t verb, std::uint8_t option) {
 }
 
 void Session::enabled(bool ours, std::uint8_t option) {
-  if (ours && option == optMSSP && mssp) {
+  if (ours && option == optMSSP && mssp && !msspSent) {
+    // Once per connection: switching MSSP off and on again must not make
+    // a few bytes of input fetch the whole table again and again.
+    msspSent = true;
     std::string body;
     for (const auto& [name, value] : mssp()) {
       body += msspVAR;

@@ -113,6 +113,7 @@ class Session final : private Handler {
   bool spoken = false;       // the client has sent a telnet command
   std::size_t width = defaultWidth, height = 0;
   bool colour = true, utf8 = false;
+  bool msspSent = false;
   int ttypes = 0;  // TTYPE answers so far; the exchange ends at 3 or a repeat
   Identity identity;
   bool identified = false;      // the TTYPE exchange has ended

@@ -172,6 +172,7 @@ TEST(SessionTest, AnswersMsspCrawlers) {
   Session s(true, [] { return MsspVariables{{"NAME", "Lode\xffstar"}, {"PLAYERS", "2"}}; });
   s.Offers();
   EXPECT_EQ(feed(s, cmd(DO, 70)), sb(70, "\x01NAME\x02Lodestar\x01PLAYERS\x02" "2"));
+  EXPECT_EQ(feed(s, cmd(DONT, 70) + cmd(DO, 70)), cmd(WONT, 70) + cmd(WILL, 70)) << "sent once";
 }
 
 TEST(SessionTest, SendsGmcpOnlyForAnnouncedPackages) {

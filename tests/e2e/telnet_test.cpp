@@ -216,6 +216,26 @@ TEST(TelnetTest, OutputIsFoldedToTheWindowWidth) {
                                                               std::string(prompt), 20) + ga);
 }
 
+TEST(TelnetTest, ATerminalWithoutColourGetsNoColourCodes) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  const auto is = [](std::string_view name) { return sb(24, "\0"s + std::string(name)); };
+  const std::string send = sb(24, "\x01");
+  auto t = answering(server, cmd(WILL, 24));
+  until(*t, send);
+  t->Send(is("plainclient"));
+  until(*t, send);
+  t->Send(is("DUMB"));
+  until(*t, send);
+  t->Send(is("MTTS 64"));
+  ASSERT_TRUE(server.Logged("client \"plainclient\", terminal \"DUMB\", MTTS 64", 5s));
+  t->Send("account0001\n");
+  // The greeting may have gone out in colour before the terminal was known.
+  const auto got = until(*t, "cancel:\r\n>" + ga);
+  EXPECT_EQ(got.substr(got.find(cmd(WILL, 1))),
+            cmd(WILL, 1) + Screen(std::string(passwordQuestion) + "\n>") + ga);
+}
+
 TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
   Server server(negotiate + "Telnet.Name: Test Harbour\nTelnet.Contact:\n");
   ASSERT_TRUE(server.Running());
