@@ -86,7 +86,7 @@ void Session::Negotiate(std::uint8_t verb, std::uint8_t option) {
                                  option == optCHARSET);
   const std::uint8_t yes = ours ? WILL : DO, no = ours ? WONT : DONT;
   if (enable) {
-    if (s.on[option]) return s.asked.reset(option), void();
+    if (s.on[option]) return;  // an acknowledgement
     if (s.withdrawn[option]) {
       // The answer to an offer taken back since: the withdrawal already
       // sent settles it.

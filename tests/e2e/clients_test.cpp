@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,7 +55,11 @@ class Tmux {
   // Types `keys` into `name` and presses Enter.
   void Type(std::string_view name, std::string_view keys) {
     if (!keys.empty()) tmux("send-keys -t " + std::string(name) + " -l " + quoted(keys));
-    tmux("send-keys -t " + std::string(name) + " Enter");
+    Press(name, "Enter");
+  }
+  // Presses the key `key` ("C-]", "Enter") in `name`.
+  void Press(std::string_view name, std::string_view key) {
+    tmux("send-keys -t " + std::string(name) + " " + std::string(key));
   }
   // The screen of `name` and its history, with colours as escape codes when `colours`.
   std::string Screen(std::string_view name, bool colours = false) {
@@ -100,20 +105,28 @@ std::string gluedPrompts(const std::string& screen) {
   return glued;
 }
 
-TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
-  for (const auto program : {"tmux", "tt++", "tf5"}) {
-    ASSERT_TRUE(installed(program) || installed(std::string("/usr/games/") + program))
+// Makes the account `account` with the character `name`, leaving from the menu.
+void makePlayer(const Server& server, std::string_view account, std::string_view name) {
+  auto t = NewPlayer(server, account, name);
+  ASSERT_TRUE(t);
+  Answer(*t, "quit");
+  t->Send("0\n");
+  ASSERT_TRUE(t->ReadToEnd(5s));
+}
+
+void needs(std::initializer_list<std::string_view> programs) {
+  for (const auto program : programs) {
+    ASSERT_TRUE(installed(program) || installed("/usr/games/" + std::string(program)))
         << program << " is missing: scripts/bootstrap installs it";
   }
+}
+
+TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
+  needs({"tmux", "tt++", "tf5"});
   Server server("Telnet.Negotiate: true\n");
   ASSERT_TRUE(server.Running());
-  for (const auto& [account, name] : {std::pair{"tintinner01", "Tina"}, {"fuguefan001", "Fugue"}}) {
-    auto t = NewPlayer(server, account, name);
-    ASSERT_TRUE(t);
-    Answer(*t, "quit");
-    t->Send("0\n");
-    ASSERT_TRUE(t->ReadToEnd(5s));
-  }
+  makePlayer(server, "tintinner01", "Tina");
+  makePlayer(server, "fuguefan001", "Fugue");
   const auto port = std::to_string(server.Port());
   Tmux tmux;
   tmux.Start("tt", "PATH=$PATH:/usr/games tt++ -G -e '#session lodestar 127.0.0.1 " + port + "'");
@@ -156,6 +169,34 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
   }
   EXPECT_TRUE(server.Logged("client \"TINTIN++\"", 5s));
   EXPECT_TRUE(server.Logged("client \"TINYFUGUE\"", 5s));
+}
+
+// Telnet in character mode sends every key as it is typed, and Enter as CR NUL.
+TEST(ClientsTest, TelnetInCharacterModePlaysASession) {
+  needs({"tmux", "telnet"});
+  Server server("Telnet.Negotiate: true\n");
+  ASSERT_TRUE(server.Running());
+  makePlayer(server, "telnetuser1", "Tom");
+  Tmux tmux;
+  tmux.Start("tn", "telnet 127.0.0.1 " + std::to_string(server.Port()));
+  ASSERT_TRUE(tmux.Shows("tn", "leave the server:"));
+  tmux.Press("tn", "C-]");
+  ASSERT_TRUE(tmux.Shows("tn", "telnet>"));
+  tmux.Type("tn", "mode character");
+  tmux.Type("tn", "telnetuser1");
+  ASSERT_TRUE(tmux.Shows("tn", "Enter the password for your account"));
+  tmux.Type("tn", std::string(playerPassword));
+  ASSERT_TRUE(tmux.Shows("tn", "Select an option:"));
+  tmux.Type("tn", "1");
+  ASSERT_TRUE(tmux.Shows("tn", "The Test Room"));
+  tmux.Type("tn", "say one key at a time");
+  ASSERT_TRUE(tmux.Shows("tn", "Talking to yourself again?"));
+  tmux.Type("tn", "quit");
+  ASSERT_TRUE(tmux.Shows("tn", "You leave this world behind."));
+  EXPECT_EQ(tmux.Screen("tn").find(playerPassword), std::string::npos) << tmux.Screen("tn");
+  // Telnet ends, and its window with it, when the server closes.
+  tmux.Type("tn", "0");
+  EXPECT_TRUE(server.Logged("[1] connection error: frontend closed", 5s));
 }
 
 }  // namespace
