@@ -117,6 +117,24 @@ TEST(TelnetTest, NegotiationAroundTheAccountIdStillLogsIn) {
   }
 }
 
+TEST(TelnetTest, TheLongestLineCountsOnlyDataBytes) {
+  Server server;
+  ASSERT_TRUE(server.Running());
+  auto t = Greeted(server);
+  ASSERT_TRUE(t);
+  // `n` data bytes, one of them an escaped 255, with commands between them.
+  const auto line = [](std::size_t n) {
+    std::string l = "\xff\xff";
+    for (std::size_t i = 1; i < n; ++i) l += i % 50 ? "x" : "x\xff\xf1" + sb(31, "\x00\x50\x00\x18"s);
+    return l + "\n";
+  };
+  t->Send(line(511));
+  EXPECT_EQ(prompts(*t, 1), Reply({passwordQuestion}));
+  t->Send("\n" + line(512));
+  EXPECT_EQ(prompts(*t, 2), Reply({"\033[33mLogin cancelled.\n\033[0m", accountQuestion}) +
+                                "\033[31m\r\nYou type too much.\r\n\033[35m>");
+}
+
 TEST(TelnetTest, AClientThatIgnoresEveryOfferPlaysNormally) {
   Server server(negotiate);
   ASSERT_TRUE(server.Running());
