@@ -395,7 +395,7 @@ void Client::startWrite() {
 std::string Client::onWire(std::string_view data) const {
   auto out = text::Fold(data, static_cast<int>(session.Width()));
   if (!session.Colour()) out = telnet::WithoutColour(out);
-  if (session.Telnet()) out = telnet::DoubledIAC(out);
+  if (session.Telnet() && out.find('\xff') != std::string::npos) out = telnet::DoubledIAC(out);
   if (data.ends_with(prompt)) out += session.PromptEnd();
   return out;
 }
