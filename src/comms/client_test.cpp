@@ -143,14 +143,18 @@ class ClientTest : public ::testing::Test {
 
   // Starts a listener whose connections are numbered from 0.
   std::uint16_t Listen() {
-    const auto port =
-        Open("127.0.0.1", "0", [s = seen](logging::Conn, std::shared_ptr<has::Writer> out) {
-          {
-            std::lock_guard lock(s->mu);
-            s->writers.push_back(out);
-          }
-          return std::unique_ptr<Frontend>(std::make_unique<fakeFrontend>(s, out));
-        });
+    const auto newFrontend = [s = seen](logging::Conn, std::shared_ptr<has::Writer> out) {
+      {
+        std::lock_guard lock(s->mu);
+        s->writers.push_back(out);
+      }
+      return std::unique_ptr<Frontend>(std::make_unique<fakeFrontend>(s, out));
+    };
+    // Another process may take the port between our look and the bind.
+    std::uint16_t port = 0;
+    for (int attempt = 0; attempt < 5 && port == 0; ++attempt) {
+      port = Open("127.0.0.1", std::to_string(testing::FreePort()), newFrontend);
+    }
     EXPECT_NE(port, 0);
     return port;
   }

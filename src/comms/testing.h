@@ -10,11 +10,30 @@
 
 #include <chrono>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
 namespace comms::testing {
+
+// A loopback port below the kernel's ephemeral range (32768 up, where a
+// client socket in TIME-WAIT may hold it) that was free a moment ago: one
+// picked at random from 20000-32767 that could be bound.
+inline std::uint16_t FreePort() {
+  static std::mt19937 pick(std::random_device{}());
+  std::uniform_int_distribution<int> ports(20000, 32767);
+  for (;;) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(ports(pick)));
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    if (free) return ntohs(a.sin_port);
+  }
+}
 
 class Terminal {
  public:

@@ -26,22 +26,6 @@ std::filesystem::path binary() {
   return std::filesystem::path(dir ? dir : "build/debug") / "src/server/lodestar";
 }
 
-// A loopback port that was free a moment ago: bound with port 0 and closed.
-std::uint16_t freePort() {
-  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  std::uint16_t port = 0;
-  if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0) {
-    port = ntohs(a.sin_port);
-  }
-  ::close(fd);
-  return port;
-}
-
 }  // namespace
 
 Server::Server(std::string_view settings, std::string_view zone) {
@@ -55,7 +39,7 @@ Server::Server(std::string_view settings, std::string_view zone) {
 }
 
 bool Server::start(std::string_view settings) {
-  port = freePort();
+  port = comms::testing::FreePort();
   std::ostringstream config;
   config << "Server.Port: " << port << "\nStats.Rate: 0s\n" << settings << "\nWelcome!\n";
   const auto file = dir.Write("config.ykd", config.str());
