@@ -23,6 +23,13 @@ ThingList::iterator find(ThingList& list, const std::shared_ptr<has::Thing>& thi
 bool isNarrative(const std::shared_ptr<has::Thing>& t) { return FindNarrative(t)->Found(); }
 bool isPlayer(const std::shared_ptr<has::Thing>& t) { return FindPlayer(t)->Found(); }
 
+// Rebuilds `list` with no spare capacity once the spare reaches its length
+// plus `compact`.
+void shrink(ThingList& list, std::size_t compact) {
+  if (list.capacity() - list.size() >= list.size() + compact) ThingList(list).swap(list);
+}
+
+
 }  // namespace
 
 Inventory::Inventory() : Attribute(Bit(has::Set::Inventory)) {}
@@ -53,13 +60,14 @@ void Inventory::Enable(const std::shared_ptr<has::Thing>& thing) {
   auto it = find(disabled, thing);
   if (it == disabled.end()) return;
   disabled.erase(it);
-  if (isNarrative(thing)) {
+  const bool narrative = isNarrative(thing);
+  if (narrative) {
     contents.insert(contents.begin(), thing);
     ++split;
   } else {
     contents.push_back(thing);
   }
-  if (isPlayer(thing)) ++playerCount;
+  if (isPlayer(thing)) addPlayer(thing, narrative);
 }
 
 void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
@@ -70,7 +78,25 @@ void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
   disabled.push_back(thing);
   FindLocate(thing)->SetWhere(shared_from_this());
   if (narrative) --split;
-  if (isPlayer(thing)) --playerCount;
+  if (isPlayer(thing)) dropPlayer(thing, narrative);
+}
+
+// An item that is a player is kept in `players` too, at the end as in
+// contents; a narrative that is a player is only counted.
+void Inventory::addPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative) {
+  if (narrative) {
+    ++narrativePlayers;
+  } else {
+    players.push_back(thing);
+  }
+}
+
+void Inventory::dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative) {
+  if (narrative) {
+    --narrativePlayers;
+  } else {
+    players.erase(find(players, thing));
+  }
 }
 
 void Inventory::Remove(const std::shared_ptr<has::Thing>& thing) {
@@ -89,9 +115,7 @@ void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
   bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
   contents.erase(it);
   auto compact = static_cast<std::size_t>(std::max<std::int64_t>(config::Inventory.Compact, 0));
-  if (contents.capacity() - contents.size() >= contents.size() + compact) {
-    ThingList(contents.begin(), contents.end()).swap(contents);
-  }
+  shrink(contents, compact);
   if (narrative) {
     --split;
     dest->contents.insert(dest->contents.begin(), thing);
@@ -100,8 +124,9 @@ void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
     dest->contents.push_back(thing);
   }
   if (isPlayer(thing)) {
-    --playerCount;
-    ++dest->playerCount;
+    dropPlayer(thing, narrative);
+    shrink(players, compact);
+    dest->addPlayer(thing, narrative);
   }
   FindLocate(thing)->SetWhere(to);
 }
@@ -123,12 +148,18 @@ std::vector<std::shared_ptr<has::Thing>> Inventory::Narratives() const {
 
 std::vector<std::shared_ptr<has::Thing>> Inventory::Disabled() const { return disabled; }
 
+std::span<const std::shared_ptr<has::Thing>> Inventory::Items() const {
+  return std::span(contents).subspan(split);
+}
+
+std::span<const std::shared_ptr<has::Thing>> Inventory::EnabledPlayers() const { return players; }
+
 bool Inventory::Empty() const { return split == contents.size(); }
 
-bool Inventory::Players() const { return playerCount > 0; }
+bool Inventory::Players() const { return playerCount() > 0; }
 
 bool Inventory::Crowded() const {
-  return static_cast<std::int64_t>(playerCount) > config::Inventory.CrowdSize;
+  return static_cast<std::int64_t>(playerCount()) > config::Inventory.CrowdSize;
 }
 
 std::string Inventory::List() const {
@@ -185,7 +216,7 @@ std::vector<std::string> Inventory::Dump() const {
   std::vector<std::string> lines = {
       DumpFmt("{} Lock ID: {}, {} items (players: {}, split: {}, disabled: {}):",
               Ident(this, "*attr.Inventory"), LockID(), contents.size() + disabled.size(),
-              playerCount, split, disabled.size())};
+              playerCount(), split, disabled.size())};
   for (const auto* group : {&contents, &disabled}) {
     for (const auto& t : *group) {
       for (const auto& line : t->Dump()) lines.push_back(DumpFmt("{}", line));
@@ -203,7 +234,8 @@ void Inventory::Free() {
     group->clear();
   }
   split = 0;
-  playerCount = 0;
+  players.clear();
+  narrativePlayers = 0;
   Attribute::Free();
 }
 

@@ -56,6 +56,10 @@ class Inventory final : public Attribute,
   std::vector<std::shared_ptr<has::Thing>> Contents() const override;
   std::vector<std::shared_ptr<has::Thing>> Narratives() const override;
   std::vector<std::shared_ptr<has::Thing>> Disabled() const override;
+  // Views of the enabled items and of the enabled players. REQUIRES:
+  // Outermost() is locked while the view is used.
+  std::span<const std::shared_ptr<has::Thing>> Items() const override;
+  std::span<const std::shared_ptr<has::Thing>> EnabledPlayers() const override;
   // REQUIRES: Outermost() is locked (for these three and List).
   bool Empty() const override;
   bool Players() const override;
@@ -98,12 +102,20 @@ class Inventory final : public Attribute,
   void* OfferSet(has::Set set) noexcept override;
 
  private:
+  std::size_t playerCount() const { return players.size() + narrativePlayers; }
+  void addPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative);
+  void dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative);
+
   friend std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>&);
 
   std::vector<std::shared_ptr<has::Thing>> contents;  // enabled: narratives first, then items
   std::size_t split = 0;                              // the narratives at the front of contents
   std::vector<std::shared_ptr<has::Thing>> disabled;  // here, but out of play
-  std::size_t playerCount = 0;                        // enabled Things with a Player
+  // The enabled items with a Player, in their order in contents, so the
+  // players are known without a lookup per Thing; and the narratives with a
+  // Player, only counted.
+  std::vector<std::shared_ptr<has::Thing>> players;
+  std::size_t narrativePlayers = 0;
   internal::BRL lock;                                 // its LockID() never changes
 };
 

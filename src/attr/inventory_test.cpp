@@ -148,6 +148,41 @@ TEST_F(InventoryTest, MoveCarriesPlayersAndCrowds) {
   EXPECT_FALSE(to->Crowded());
 }
 
+// The players among the items are kept apart in the order of the items, so
+// LOOK and delivery need no lookup per Thing; a narrative player only counts.
+TEST_F(InventoryTest, EnabledPlayersFollowTheItemsOrder) {
+  config::Inventory.CrowdSize = 2;
+  auto ann = player("ann"), bob = player("bob"), cy = player("cy");
+  auto room = NewInventory(ann, item("lamp"), bob, cy);
+  auto other = NewInventory(item("key"));
+  auto players = [](const std::shared_ptr<Inventory>& inv) {
+    const auto view = inv->EnabledPlayers();
+    return names(std::vector<ThingPtr>(view.begin(), view.end()));
+  };
+  auto items = [](const std::shared_ptr<Inventory>& inv) {
+    const auto view = inv->Items();
+    return names(std::vector<ThingPtr>(view.begin(), view.end()));
+  };
+  EXPECT_THAT(players(room), ElementsAre("ann", "bob", "cy"));
+  EXPECT_THAT(items(room), ElementsAre("ann", "lamp", "bob", "cy"));
+  room->Disable(bob);
+  EXPECT_THAT(players(room), ElementsAre("ann", "cy"));
+  room->Enable(bob);
+  EXPECT_THAT(players(room), ElementsAre("ann", "cy", "bob"));
+  room->Move(ann, other);
+  EXPECT_THAT(players(room), ElementsAre("cy", "bob"));
+  EXPECT_THAT(players(other), ElementsAre("ann"));
+  EXPECT_FALSE(room->Crowded());
+
+  auto haunted = NewThing({NewName("ghost"), NewPlayer(nullptr), NewNarrative()});
+  put(room, haunted);
+  EXPECT_THAT(players(room), ElementsAre("cy", "bob")) << "a narrative is not an item";
+  EXPECT_TRUE(room->Crowded()) << "but it is a player";
+  room->Move(haunted, other);
+  EXPECT_FALSE(room->Crowded());
+  EXPECT_THAT(other->Dump()[0], HasSubstr("(players: 2, split: 1,"));
+}
+
 TEST_F(InventoryTest, MoveKeepsNarrativesAtTheFrontOfTheTarget) {
   auto from = NewInventory(narrative("door"), item("lamp"));
   auto to = NewInventory(narrative("sign"), item("key"));

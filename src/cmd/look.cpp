@@ -1,7 +1,5 @@
 // LOOK: the actor's location: its name, its descriptions, who and what is
 // here (or a crowd), and its exits.
-#include <vector>
-
 #include "attr/find.h"
 #include "cmd/gmcp.h"
 #include "cmd/handler.h"
@@ -22,16 +20,20 @@ void look::process(state& s) {
   if (where->Crowded()) {
     out.Send("\033[32m", "You see a crowd here.");
   } else {
-    std::vector<std::shared_ptr<has::Thing>> objects;
-    for (const auto& t : where->Contents()) {
-      if (t == s.actor) continue;
-      if (attr::FindPlayer(t)->Found()) {
-        out.Send("\033[32m", "You see ", attr::FindName(t)->GetName("someone"), " here.");
-      } else {
-        objects.push_back(t);
+    // The players first, then the objects, each in the order of the items;
+    // the players are a subsequence of the items, so one walk tells them apart.
+    const auto players = where->EnabledPlayers();
+    for (const auto& t : players) {
+      if (t != s.actor) out.Send("\033[32m", "You see ", attr::FindName(t)->GetName("someone"), " here.");
+    }
+    auto next = players.begin();
+    for (const auto& t : where->Items()) {
+      if (next != players.end() && *next == t) {
+        ++next;
+      } else if (t != s.actor) {
+        out.Send("\033[33m", "You see ", attr::FindName(t)->GetName("something"), " here.");
       }
     }
-    for (const auto& t : objects) out.Send("\033[33m", "You see ", attr::FindName(t)->GetName("something"), " here.");
   }
   if (out.Len() != before) out.Send("");
 

@@ -25,8 +25,8 @@ bool lockRing(state& s, const std::vector<std::shared_ptr<has::Inventory>>& ring
 
 bool someoneListening(const state& s) {
   if (!s.where) return false;
-  for (const auto& t : s.where->Contents()) {
-    if (t != s.actor && attr::FindPlayer(t)->Found()) return true;
+  for (const auto& t : s.where->EnabledPlayers()) {
+    if (t != s.actor) return true;
   }
   return false;
 }

@@ -74,7 +74,7 @@ void messenger(state& s) {
     if (!b || b->Len() == 0) continue;
     players.clear();
     writers.clear();
-    for (const auto& t : loc->Contents()) {
+    for (const auto& t : loc->EnabledPlayers()) {
       if (t == s.actor || t == s.participant || !isPlayer(t, p)) continue;
       players.push_back(p);
       writers.push_back(p.get());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <sched.h>
 #include <thread>
 #include <vector>
 
@@ -14,8 +15,17 @@ asio::io_context& Context() {
   return *context;
 }
 
+int Workers() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  const int cpus = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                       ? CPU_COUNT(&allowed)
+                       : static_cast<int>(std::thread::hardware_concurrency());
+  return std::max(2, cpus);
+}
+
 void Run(int threads) {
-  if (threads <= 0) threads = std::max(2, static_cast<int>(std::thread::hardware_concurrency()));
+  if (threads <= 0) threads = Workers();
   auto& context = Context();
   auto work = asio::make_work_guard(context);
   std::vector<std::thread> pool;

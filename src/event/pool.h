@@ -13,8 +13,13 @@ namespace event {
 // The process-wide context; made on first use and never destroyed.
 asio::io_context& Context();
 
+// The CPUs this process may run on (sched_getaffinity), at least 2: what
+// Run sizes its pool by. The machine's core count stands in when the
+// affinity mask cannot be read.
+int Workers();
+
 // Runs the context on `threads` threads, the calling one among them, until
-// Stop(). Zero or less means one per core, at least 2. Call it once.
+// Stop(). Zero or less means Workers(). Call it once.
 void Run(int threads = 0);
 
 // Makes Run return once the work in hand is done; pending timers stay queued.

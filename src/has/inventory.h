@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,12 @@ class Inventory : public virtual Attribute {
   virtual bool Carried() const = 0;
   // A copy of the enabled ordinary items, in order.
   virtual std::vector<std::shared_ptr<Thing>> Contents() const = 0;
+  // The enabled ordinary items, in order, without copying; valid until the
+  // inventory next changes.
+  virtual std::span<const std::shared_ptr<Thing>> Items() const = 0;
+  // The enabled ordinary items that are players, in their order in Items();
+  // valid until the inventory next changes. Known without a lookup per Thing.
+  virtual std::span<const std::shared_ptr<Thing>> EnabledPlayers() const = 0;
   // More enabled players than Inventory.CrowdSize.
   virtual bool Crowded() const = 0;
   // Moves an enabled Thing to the disabled list; otherwise nothing.

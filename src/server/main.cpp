@@ -1,13 +1,12 @@
 // The lodestar process: configuration first, then everything sized or filled
 // from it, the statistics, the zones and the listener, which runs for the
 // life of the process.
-#include <thread>
-
 #include "attr/thing.h"
 #include "cmd/state.h"
 #include "comms/comms.h"
 #include "config/init.h"
 #include "config/settings.h"
+#include "event/pool.h"
 #include "event/queue.h"
 #include "message/pool.h"
 #include "server/ticker.h"
@@ -16,7 +15,7 @@
 
 int main(int argc, char** argv) {
   config::Init(argc, argv);
-  message::InitPool(config::Server.MaxPlayers, std::thread::hardware_concurrency());
+  message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(event::Workers()));
   event::SetScript(cmd::Script);
   attr::RegisterMarshalers();
 

@@ -7,13 +7,34 @@
 namespace stats {
 namespace {
 
-std::atomic<std::int64_t> live{0};
-std::atomic<std::uint64_t> total{0};
+// The counts are sharded by thread so that allocating threads do not fight
+// over one cache line: each thread adds to its own shard (threads beyond
+// the shard count share), and the totals are the sums over all shards.
+constexpr unsigned shards = 64;
+
+struct alignas(64) Shard {
+  std::atomic<std::int64_t> live{0};
+  std::atomic<std::uint64_t> total{0};
+};
+
+Shard counts[shards];
+std::atomic<unsigned> nextShard{0};
+constinit thread_local Shard* mine = nullptr;
+
+Shard& shard() {
+  if (!mine) mine = &counts[nextShard.fetch_add(1, std::memory_order_relaxed) % shards];
+  return *mine;
+}
+
+void counted() {
+  auto& s = shard();
+  s.live.fetch_add(1, std::memory_order_relaxed);
+  s.total.fetch_add(1, std::memory_order_relaxed);
+}
 
 void* allocate(std::size_t n) {
   if (void* p = std::malloc(n ? n : 1)) {
-    live.fetch_add(1, std::memory_order_relaxed);
-    total.fetch_add(1, std::memory_order_relaxed);
+    counted();
     return p;
   }
   throw std::bad_alloc();
@@ -23,8 +44,7 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
   auto align = static_cast<std::size_t>(a);
   std::size_t size = (n + align - 1) / align * align;
   if (void* p = std::aligned_alloc(align, size ? size : align)) {
-    live.fetch_add(1, std::memory_order_relaxed);
-    total.fetch_add(1, std::memory_order_relaxed);
+    counted();
     return p;
   }
   throw std::bad_alloc();
@@ -32,18 +52,23 @@ void* allocateAligned(std::size_t n, std::align_val_t a) {
 
 void release(void* p) noexcept {
   if (!p) return;
-  live.fetch_sub(1, std::memory_order_relaxed);
+  shard().live.fetch_sub(1, std::memory_order_relaxed);
   std::free(p);
 }
 
 }  // namespace
 
 std::uint64_t LiveAllocations() {
-  auto n = live.load(std::memory_order_relaxed);
+  std::int64_t n = 0;
+  for (const auto& s : counts) n += s.live.load(std::memory_order_relaxed);
   return n > 0 ? static_cast<std::uint64_t>(n) : 0;
 }
 
-std::uint64_t TotalAllocations() { return total.load(std::memory_order_relaxed); }
+std::uint64_t TotalAllocations() {
+  std::uint64_t n = 0;
+  for (const auto& s : counts) n += s.total.load(std::memory_order_relaxed);
+  return n;
+}
 
 }  // namespace stats
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "config/settings.h"
 #include "logging/log.h"
 #include "stats/allocations.h"
@@ -70,6 +73,19 @@ TEST(AllocationsTest, CountsLiveAllocations) {
   EXPECT_EQ(LiveAllocations(), before + 1);
   delete p;
   EXPECT_EQ(LiveAllocations(), before);
+}
+
+TEST(AllocationsTest, CountsAllocationsFreedOnAnotherThread) {
+  std::vector<int*> made(100);
+  const auto live = LiveAllocations();
+  const auto total = TotalAllocations();
+  std::thread([&made] {
+    for (auto& p : made) p = new int(1);
+  }).join();
+  EXPECT_GE(LiveAllocations(), live + made.size());
+  EXPECT_GE(TotalAllocations(), total + made.size());
+  for (auto* p : made) delete p;
+  EXPECT_EQ(LiveAllocations(), live);
 }
 
 }  // namespace
