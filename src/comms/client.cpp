@@ -377,13 +377,8 @@ void Client::startWrite() {
     drained.cancel();
     return;
   }
-  const auto gen = ++writeGen;
-  writeTimer.expires_after(config::Server.IdleTimeout);
-  writeTimer.async_wait([self = shared_from_this(), gen](const std::error_code& ec) {
-    if (ec || gen != self->writeGen) return;
-    self->SetError(self->netFailure("write", errc::writeTimeout));
-    self->writeCancel.emit(asio::cancellation_type::terminal);
-  });
+  writeDeadline = std::chrono::steady_clock::now() + config::Server.IdleTimeout;
+  if (!writeTimerArmed) armWriteTimer();
   asio::async_write(
       socket, asio::buffer(sending),
       asio::bind_cancellation_slot(
@@ -400,9 +395,24 @@ std::string Client::onWire(std::string_view data) const {
   return out;
 }
 
+// The deadline timer is armed for the first write and then only re-armed
+// when it fires: a write that ends in time costs no timer operation.
+void Client::armWriteTimer() {
+  writeTimerArmed = true;
+  writeTimer.expires_at(writeDeadline);
+  writeTimer.async_wait([self = shared_from_this()](const std::error_code& ec) {
+    self->writeTimerArmed = false;
+    if (ec || self->sending.empty()) return;  // closing, or no write in flight
+    if (self->writeDeadline > std::chrono::steady_clock::now()) {
+      self->armWriteTimer();
+      return;
+    }
+    self->SetError(self->netFailure("write", errc::writeTimeout));
+    self->writeCancel.emit(asio::cancellation_type::terminal);
+  });
+}
+
 void Client::written(const std::error_code& ec) {
-  ++writeGen;
-  writeTimer.cancel();
   {
     std::lock_guard lock(outMu);
     unsent -= inFlight;

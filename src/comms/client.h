@@ -134,6 +134,7 @@ class Client final : public has::Writer,
   // without colour when the terminal has none, its prompt marked.
   std::string onWire(std::string_view text) const;
   void startWrite();
+  void armWriteTimer();
   void written(const std::error_code& ec);
   void stopOutput();
   // Records `f` and, on the strand, ends the write in flight and the read.
@@ -176,8 +177,9 @@ class Client final : public has::Writer,
   std::vector<piece> batchEnds;        // strand only: where each text of batch ends
   std::size_t inFlight = 0;            // strand only: bytes of batch, as counted in unsent
   std::string sending;                 // strand only: the write in flight, folded
-  std::uint64_t writeGen = 0;     // strand only: tells a stale write deadline from the current one
-  asio::steady_timer writeTimer;  // the write deadline
+  std::chrono::steady_clock::time_point writeDeadline;  // strand only: of the write in flight
+  bool writeTimerArmed = false;   // strand only: writeTimer waits for writeDeadline or earlier
+  asio::steady_timer writeTimer;  // the write deadline, re-armed when it fires early
   asio::steady_timer drained;     // close() waits on it for the queue to empty
   asio::cancellation_signal writeCancel;
 };

@@ -364,6 +364,30 @@ TEST_F(ClientTest, OutputNotTakenWithinTheIdleTimeoutEndsTheConnection) {
   typist.join();
 }
 
+// One deadline timer serves every write: armed for the greeting, it fires
+// while a later write is stuck but still within its own deadline.
+TEST_F(ClientTest, AStuckWriteGetsItsWholeDeadlineAfterEarlierWritesEndedInTime) {
+  config::Server.IdleTimeout = 2s;
+  const auto port = Listen();
+  Terminal t(port, 4096);
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  const auto greeted = std::chrono::steady_clock::now();
+  auto w = seen->Writer(0);
+  std::this_thread::sleep_for(1200ms);
+  ASSERT_TRUE(t.Send("x\n"));  // keeps the read deadline away
+  ASSERT_TRUE(t.ReadUntil("ok\r\n", within));
+  t.Take();
+  const std::string chunk(16 * 1024, 'w');
+  for (int i = 0; i < 16; ++i) w->Write(chunk);
+  w->Write("end\n");
+  // Past the greeting's deadline, short of the stuck write's.
+  std::this_thread::sleep_until(greeted + 2600ms);
+  EXPECT_TRUE(t.ReadUntil("end\r\n", within));
+  EXPECT_TRUE(t.Send("x\n"));
+  EXPECT_TRUE(t.ReadUntil("ok\r\n", within));
+  for (const auto& l : cap->Lines()) EXPECT_FALSE(l.starts_with("[0] connection error")) << l;
+}
+
 TEST_F(ClientTest, CountsLiveConnections) {
   const auto port = Listen();
   auto t = std::make_unique<Terminal>(port);
