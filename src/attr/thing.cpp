@@ -118,24 +118,20 @@ bool Thing::Collectable() const {
 std::shared_ptr<has::Thing> Thing::Copy() const {
   // Attribute operations run on a snapshot, without the Thing's lock: an
   // attribute may look its parent up while it works.
-  std::vector<Entry> copies;
+  // The snapshot is the copy's own list, so a copy makes one list, not two;
+  // nobody else sees the new Thing before born().
+  auto t = std::make_shared<Thing>(internal::NextUID());
   {
     std::shared_lock lock(mu);
-    copies = attrs;
+    // Room for the Locate a copy without one gets when it is first put somewhere.
+    t->attrs.reserve(attrs.size() + 1);
+    t->attrs = attrs;
   }
-  // A copy offers the sets of its original (it is of the same kind), and a
-  // copy without a Locate gets one when it is first put somewhere.
-  SetMask all = 0;
-  for (auto& e : copies) {
-    e.attr = e.attr->Copy();
-    all |= e.sets;
-  }
-  auto t = std::make_shared<Thing>(internal::NextUID());
+  // A copy offers the sets of its original (it is of the same kind).
   const std::shared_ptr<has::Thing> self = t;
-  t->attrs.reserve(copies.size() + ((all & Bit(has::Set::Locate)) ? 0 : 1));
-  for (auto& e : copies) {
+  for (auto& e : t->attrs) {
+    e.attr = e.attr->Copy();
     e.attr->SetParent(self);
-    t->attrs.push_back(std::move(e));
   }
   born(t);
   return t;

@@ -176,6 +176,16 @@ void closeStore(Zone& z) {
   z.store.clear();
 }
 
+// Linking across zones needs nothing more of a location's record than its
+// zone links: the rest goes now, so a world's records are never all held at once.
+void keepZoneLinks(Zone& z) {
+  for (auto& [ref, l] : z.locations) {
+    auto links = l.record.extract("ZONELINKS");
+    l.record.clear();
+    if (links) l.record.insert(std::move(links));
+  }
+}
+
 }  // namespace
 
 void assemble(Zone& zone) {
@@ -186,6 +196,7 @@ void assemble(Zone& zone) {
   copyInventories(zone);
   copyLocations(zone);
   closeStore(zone);
+  keepZoneLinks(zone);
 }
 
 }  // namespace zones

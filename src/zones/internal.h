@@ -53,7 +53,8 @@ class At {
 
 // Runs the seven assembly steps on a freshly read zone: templates into
 // templates, inventories for locations, exits, copies into locations, and
-// finally frees the templates and empties the store.
+// finally frees the templates and empties the store; of the locations'
+// records only the zone links stay.
 void assemble(Zone& zone);
 
 // The single start location made when no zone file yields a location.
