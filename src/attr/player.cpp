@@ -63,6 +63,17 @@ has::WriteResult Player::Write(std::string_view data) {
   return writer->Write(out);
 }
 
+has::WriteResult Player::WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                                     std::string_view suffix) {
+  if (!writer) return {};
+  auto prompt = Prompt(promptStyle.load());
+  if (suffix.empty()) return writer->WriteShared(text, prompt);
+  std::string after;
+  after.reserve(suffix.size() + prompt.size());
+  after.append(suffix).append(prompt);
+  return writer->WriteShared(text, after);
+}
+
 std::shared_ptr<has::Veto> Player::Check(std::span<const std::string_view> words) const {
   if (words.empty() || words.front() != "JUNK") return nullptr;
   return NewVeto("JUNK", "You can't junk " + FindName(Parent())->GetName("Someone") + "!");

@@ -64,6 +64,10 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   has::WriteResult Write(std::string_view data) override;
   // The writer's terminal; nullptr without a writer.
   has::Terminal* GetTerminal() override { return writer ? writer->GetTerminal() : nullptr; }
+  // The same for a text shared with other players: `text`, `suffix` and the
+  // prompt reach the writer with `text` by reference.
+  has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                               std::string_view suffix) override;
   has::Account& GetAccount() override { return acct; }
 
   using has::Vetoes::Check;

@@ -54,6 +54,13 @@ std::string replaceAll(std::string s, std::string_view what, std::string_view wi
   return s;
 }
 
+// Whether `head` followed by `tail` ends with `end`.
+bool endsWith(std::string_view head, std::string_view tail, std::string_view end) {
+  if (tail.size() >= end.size()) return tail.ends_with(end);
+  const auto rest = end.substr(0, end.size() - tail.size());
+  return end.ends_with(tail) && head.ends_with(rest);
+}
+
 Failure ownFailure(errc e) {
   const std::error_code ec = e;
   return {ec, ec.message(), Temporary(ec)};
@@ -323,15 +330,21 @@ void Client::SendData(std::string_view name, std::string_view payload) {
 
 has::WriteResult Client::Write(std::string_view data) { return queue(data, true); }
 
-has::WriteResult Client::queue(std::string_view data, bool text) {
-  if (data.empty() || permanent.load(std::memory_order_acquire)) return {};
-  const std::size_t n = data.size();
+has::WriteResult Client::WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                                     std::string_view suffix) {
+  return queue(suffix, true, text);
+}
+
+has::WriteResult Client::queue(std::string_view data, bool text,
+                               const std::shared_ptr<const has::SharedText>& shared) {
+  const std::size_t n = data.size() + (shared ? shared->Text().size() : 0);
+  if (n == 0 || permanent.load(std::memory_order_acquire)) return {};
   {
     std::lock_guard lock(outMu);
     if (closed) return {};
     if (unsent + n <= maxUnsent) {
       pending += data;
-      pendingEnds.push_back({pending.size(), text});
+      pendingEnds.push_back({pending.size(), text, shared});
       unsent += n;
       if (!std::exchange(writing, true)) {
         // Deferred: when the writer is a command on a worker thread, the write
@@ -359,39 +372,97 @@ void Client::startWrite() {
       writing = false;
     }
   }
-  // Each text is folded on its own, exactly as if it had been written alone.
-  std::size_t from = 0;
-  for (const auto& p : batchEnds) {
-    const auto data = std::string_view(batch).substr(from, p.end - from);
-    if (p.text) {
-      sending += onWire(data);
-    } else {
-      sending += data;
-    }
-    from = p.end;
-  }
+  // Each text is folded on its own, exactly as if it had been written alone;
+  // a shared text's fold is made once for all its connections and stays
+  // with the text, which `held` keeps until the write is done.
+  struct segment {
+    const std::string* shared;  // a shared fold; nullptr: sending[from, to)
+    std::size_t from, to;
+  };
+  std::vector<segment> order;
+  order.reserve(batchEnds.size());
   inFlight = batch.size();
+  std::size_t from = 0;
+  // A short fold is copied into `sending` all the same: one buffer of the
+  // write costs more than copying it, and a write takes at most 64.
+  constexpr std::size_t shortFold = 1024;
+  const auto appendOwn = [&](std::string_view folded) {
+    const std::size_t start = sending.size();
+    sending += folded;
+    if (!order.empty() && !order.back().shared) {
+      order.back().to = sending.size();
+    } else {
+      order.push_back({nullptr, start, sending.size()});
+    }
+  };
+  const int width = static_cast<int>(session.Width());
+  for (auto& p : batchEnds) {
+    const auto data = std::string_view(batch).substr(from, p.end - from);
+    from = p.end;
+    if (!p.shared) {
+      if (p.text) {
+        appendOwn(onWire(data));
+      } else {
+        appendOwn(data);
+      }
+      continue;
+    }
+    inFlight += p.shared->Text().size();
+    const auto& folded = p.shared->Folded(data, width);
+    const bool prompted = endsWith(p.shared->Text(), data, prompt);
+    if (!asOnWire(folded)) {
+      appendOwn(finishWire(folded, prompted));
+      continue;
+    }
+    if (folded.size() < shortFold) {
+      appendOwn(folded);
+    } else {
+      order.push_back({&folded, 0, folded.size()});
+      held.push_back(std::move(p.shared));
+    }
+    if (prompted) appendOwn(session.PromptEnd());
+  }
   batch.clear();
   batchEnds.clear();
-  if (sending.empty()) {
+  std::size_t total = 0;
+  for (const auto& seg : order) {
+    const char* base = seg.shared ? seg.shared->data() : sending.data();
+    if (seg.to > seg.from) gather.emplace_back(base + seg.from, seg.to - seg.from);
+    total += seg.to - seg.from;
+  }
+  if (total == 0) {
+    sending.clear();
+    held.clear();
+    gather.clear();
     drained.cancel();
     return;
   }
   writeDeadline = std::chrono::steady_clock::now() + config::Server.IdleTimeout;
   if (!writeTimerArmed) armWriteTimer();
-  asio::async_write(
-      socket, asio::buffer(sending),
-      asio::bind_cancellation_slot(
-          writeCancel.slot(), [self = shared_from_this()](const std::error_code& ec, std::size_t) {
-            self->written(ec);
-          }));
+  auto done = asio::bind_cancellation_slot(
+      writeCancel.slot(),
+      [self = shared_from_this()](const std::error_code& ec, std::size_t) { self->written(ec); });
+  // One piece takes the write path for a single buffer, the cheaper one.
+  if (gather.size() == 1) {
+    asio::async_write(socket, gather.front(), std::move(done));
+  } else {
+    asio::async_write(socket, gather, std::move(done));
+  }
 }
 
 std::string Client::onWire(std::string_view data) const {
-  auto out = text::Fold(data, static_cast<int>(session.Width()));
+  return finishWire(text::Fold(data, static_cast<int>(session.Width())), data.ends_with(prompt));
+}
+
+bool Client::asOnWire(std::string_view folded) const {
+  return session.Colour() && !(session.Telnet() && folded.find('\xff') != std::string_view::npos);
+}
+
+std::string Client::finishWire(std::string_view folded, bool prompted) const {
+  std::string out(folded);
   if (!session.Colour()) out = telnet::WithoutColour(out);
   if (session.Telnet() && out.find('\xff') != std::string::npos) out = telnet::DoubledIAC(out);
-  if (data.ends_with(prompt)) out += session.PromptEnd();
+  if (prompted) out += session.PromptEnd();
   return out;
 }
 
@@ -402,7 +473,7 @@ void Client::armWriteTimer() {
   writeTimer.expires_at(writeDeadline);
   writeTimer.async_wait([self = shared_from_this()](const std::error_code& ec) {
     self->writeTimerArmed = false;
-    if (ec || self->sending.empty()) return;  // closing, or no write in flight
+    if (ec || self->gather.empty()) return;  // closing, or no write in flight
     if (self->writeDeadline > std::chrono::steady_clock::now()) {
       self->armWriteTimer();
       return;
@@ -419,6 +490,8 @@ void Client::written(const std::error_code& ec) {
   }
   inFlight = 0;
   sending.clear();
+  held.clear();
+  gather.clear();
   if (ec) {
     SetError(netFailure("write", ec));  // the deadline's or the closing's error comes first
     stopOutput();

@@ -99,6 +99,11 @@ class Client final : public has::Writer,
   bool Takes(std::string_view name) const override { return session.Takes(name); }
   void SendData(std::string_view name, std::string_view payload) override;
 
+  // The same for `text` and then `suffix`; the queue keeps `text` by
+  // reference, and its fold is shared with every connection of the same width.
+  has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                               std::string_view suffix) override;
+
   // The first recorded error; an empty code when none.
   Failure Error() const;
   // Records `f` unless an error is already recorded; first error wins.
@@ -123,8 +128,10 @@ class Client final : public has::Writer,
   // errc::fault (first error wins) and returns the fault.
   std::exception_ptr caught();
 
-  // Queues `data` as it is; `text` data is folded on the way out.
-  has::WriteResult queue(std::string_view data, bool text);
+  // Queues `data` as it is, after `shared` when there is one, as one
+  // piece; `text` data is folded on the way out.
+  has::WriteResult queue(std::string_view data, bool text,
+                         const std::shared_ptr<const has::SharedText>& shared = nullptr);
   // Queues telnet bytes (offers, replies), sent as they are.
   void writeRaw(std::string_view bytes) { queue(bytes, false); }
   // Takes in the `n` bytes just read at in[tail]: their data stays, their
@@ -133,6 +140,11 @@ class Client final : public has::Writer,
   // One queued text as it goes on the wire: folded to the session's width,
   // without colour when the terminal has none, its prompt marked.
   std::string onWire(std::string_view text) const;
+  // Whether a shared fold goes on this connection's wire as it is (colour
+  // kept, no IAC to double); finishWire makes the connection's own copy
+  // of one that does not, `prompted` when it ends with the prompt.
+  bool asOnWire(std::string_view folded) const;
+  std::string finishWire(std::string_view folded, bool prompted) const;
   void startWrite();
   void armWriteTimer();
   void written(const std::error_code& ec);
@@ -164,9 +176,12 @@ class Client final : public has::Writer,
   std::mutex outMu;
   // Output is queued as given and folded on the strand, so a writer that
   // holds location locks only copies its text.
+  // One queued piece: its own bytes, which end at `end` in pending (or
+  // batch), follow `shared` when there is one.
   struct piece {
-    std::size_t end;  // where the piece ends in its string
-    bool text;        // folded on the way out; telnet bytes are not
+    std::size_t end;
+    bool text;  // folded on the way out; telnet bytes are not
+    std::shared_ptr<const has::SharedText> shared;
   };
   std::string pending;               // GUARDED_BY(outMu): queued texts, not yet folded
   std::vector<piece> pendingEnds;    // GUARDED_BY(outMu): where each queued text ends
@@ -175,8 +190,12 @@ class Client final : public has::Writer,
   bool closed = false;            // GUARDED_BY(outMu): no more output is taken
   std::string batch;                  // strand only: the texts taken from pending
   std::vector<piece> batchEnds;        // strand only: where each text of batch ends
-  std::size_t inFlight = 0;            // strand only: bytes of batch, as counted in unsent
-  std::string sending;                 // strand only: the write in flight, folded
+  std::size_t inFlight = 0;            // strand only: bytes of the batch, as counted in unsent
+  // The write in flight, folded: own texts in `sending`, shared folds in
+  // `held`, gathered in order by `gather`. Strand only.
+  std::string sending;
+  std::vector<std::shared_ptr<const has::SharedText>> held;
+  std::vector<asio::const_buffer> gather;
   std::chrono::steady_clock::time_point writeDeadline;  // strand only: of the write in flight
   bool writeTimerArmed = false;   // strand only: writeTimer waits for writeDeadline or earlier
   asio::steady_timer writeTimer;  // the write deadline, re-armed when it fires early

@@ -22,6 +22,7 @@
 #include "config/testing.h"
 #include "event/pool.h"
 #include "logging/log.h"
+#include "message/shared_text.h"
 #include "text/text.h"
 
 namespace comms {
@@ -322,6 +323,38 @@ TEST_F(ClientTest, WithPanicAFaultEndsTheProcessAfterClosing) {
 TEST_F(ClientTest, TheFarewellFollowsAllQueuedOutput) {
   Terminal t(Listen());
   EXPECT_EQ(Answer(t, "flood\n"), text::Fold(flood, 80) + bye);
+}
+
+// A text shared by several connections goes out as if each had been given
+// its own copy: in order with the other writes, folded with its suffix.
+TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
+  const auto port = Listen();
+  Terminal a(port), b(port);
+  ASSERT_TRUE(a.ReadUntil("Hello\r\n", within));
+  ASSERT_TRUE(b.ReadUntil("Hello\r\n", within));
+  a.Take();
+  b.Take();
+  // A short text is copied into the write, a long one sent from the shared fold.
+  const std::string said = "\033[0m\n\033[33mBob says: " + std::string(30, 'x') + " " +
+                           std::string(60, 'y') + "\n";
+  std::string speech = "\033[0m\n\033[33mAnn says:";
+  for (int i = 0; i < 300; ++i) speech += " word" + std::to_string(i);
+  const auto shortText = message::NewSharedText(said);
+  const auto longText = message::NewSharedText(speech + "\n");
+  for (std::size_t i : {0u, 1u}) {
+    auto w = seen->Writer(i);
+    EXPECT_EQ(w->Write("one\n").written, 4u);
+    EXPECT_EQ(w->WriteShared(shortText, ">").written, said.size() + 1);
+    EXPECT_EQ(w->WriteShared(message::NewSharedText(""), "").written, 0u);
+    w->WriteShared(longText, ">");
+    w->Write("two\n");
+  }
+  const auto want = "one\r\n" + text::Fold(said + ">", 80) + text::Fold(speech + "\n>", 80) +
+                    "two\r\n";
+  for (Terminal* t : {&a, &b}) {
+    EXPECT_TRUE(t->ReadUntil(want, within)) << t->Take();
+    EXPECT_EQ(t->Take(), want);
+  }
 }
 
 TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {

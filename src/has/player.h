@@ -23,6 +23,18 @@ struct WriteResult {
   std::error_code error;
 };
 
+// One text for many writers: made once, never changed, and kept by every
+// connection that queued it until it has gone out.
+class SharedText {
+ public:
+  virtual ~SharedText() = default;
+  virtual std::string_view Text() const = 0;
+  // Text() and then `suffix`, folded to `width` columns with CR LF line
+  // ends: worked out once for each suffix and width, then shared; valid as
+  // long as this text lives. Any thread.
+  virtual const std::string& Folded(std::string_view suffix, int width) const = 0;
+};
+
 // Where a player's text goes (the connection). Write must never block on
 // the network: it queues.
 class Writer {
@@ -31,6 +43,15 @@ class Writer {
   virtual WriteResult Write(std::string_view data) = 0;
   // The connection's terminal behind this writer; nullptr when there is none.
   virtual Terminal* GetTerminal() { return nullptr; }
+  // Writes what Write(text + suffix) writes; a writer that queues may keep
+  // `text` by reference instead of copying it.
+  virtual WriteResult WriteShared(const std::shared_ptr<const SharedText>& text,
+                                  std::string_view suffix) {
+    std::string all;
+    all.reserve(text->Text().size() + suffix.size());
+    all.append(text->Text()).append(suffix);
+    return Write(all);
+  }
 };
 
 // The stored account data of a player.

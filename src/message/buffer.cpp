@@ -1,5 +1,7 @@
 #include "message/buffer.h"
 
+#include "message/shared_text.h"
+
 namespace message {
 
 Buffer& Buffer::Absent() {
@@ -42,8 +44,13 @@ void Buffer::Deliver(std::span<has::Writer* const> writers) {
   }
   if (!buf.empty() && buf.front() != '\033') buf.insert(0, reset);
   if (count != 0) buf.push_back('\n');
-  // Writers copy what they keep, so one text serves every recipient.
-  for (has::Writer* w : writers) w->Write(buf);
+  if (writers.size() == 1) {
+    writers.front()->Write(buf);
+  } else if (writers.size() > 1) {
+    // One copy for all: every recipient's queue keeps it by reference.
+    const auto shared = NewSharedText(buf);
+    for (has::Writer* w : writers) w->WriteShared(shared, {});
+  }
   buf.clear();
   count = 0;
 }

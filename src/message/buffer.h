@@ -49,8 +49,9 @@ class Buffer {
   bool Silent(bool value);
   bool IsSilent() const { return silentMode; }
 
-  // Writes the collected text to each writer (none is fine) and clears it.
-  // Nothing at all is written when nothing was said and omitLF is clear.
+  // Writes the collected text to each writer (none is fine) and clears it;
+  // several writers share one copy of it (WriteShared). Nothing at all is
+  // written when nothing was said and omitLF is clear.
   void Deliver(std::span<has::Writer* const> writers);
   void Deliver(has::Writer& writer) {
     has::Writer* one = &writer;

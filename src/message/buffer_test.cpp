@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "message/buffers.h"
+#include "text/text.h"
 
 namespace message {
 namespace {
@@ -100,6 +101,38 @@ TEST(BufferTest, EveryWriterGetsTheWholeText) {
   b.Deliver(ws);
   ASSERT_EQ(r1.writes.size(), 1u);
   EXPECT_EQ(r1.writes, r2.writes);
+}
+
+// A writer that keeps shared texts by reference, as a connection's queue does.
+struct Keeper : has::Writer {
+  std::vector<std::shared_ptr<const has::SharedText>> kept;
+  has::WriteResult Write(std::string_view data) override { return {data.size(), {}}; }
+  has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                               std::string_view suffix) override {
+    kept.push_back(text);
+    return {text->Text().size() + suffix.size(), {}};
+  }
+};
+
+TEST(BufferTest, SeveralWritersShareOneTextFoldedOncePerSuffixAndWidth) {
+  Buffer b;
+  b.SendInfo("Bob says: ", std::string(100, 'x'));
+  Keeper k1, k2;
+  has::Writer* ws[] = {&k1, &k2};
+  b.Deliver(ws);
+  ASSERT_EQ(k1.kept.size(), 1u);
+  ASSERT_EQ(k2.kept.size(), 1u);
+  EXPECT_EQ(k1.kept[0], k2.kept[0]) << "one text for both";
+  const auto& text = *k1.kept[0];
+  EXPECT_EQ(text.Text(), "\033[0m\n\033[33mBob says: " + std::string(100, 'x') + "\n");
+
+  const auto& at80 = text.Folded(">", 80);
+  EXPECT_EQ(at80, text::Fold(std::string(text.Text()) + ">", 80));
+  EXPECT_EQ(&text.Folded(">", 80), &at80) << "made once";
+  const auto& at40 = text.Folded(">", 40);
+  EXPECT_EQ(at40, text::Fold(std::string(text.Text()) + ">", 40));
+  EXPECT_EQ(&text.Folded(">", 40), &at40) << "made once";
+  EXPECT_EQ(text.Folded("", 80), text::Fold(text.Text(), 80));
 }
 
 // Fake locations: only their identity matters to the map.
