@@ -61,6 +61,18 @@ bool endsWith(std::string_view head, std::string_view tail, std::string_view end
   return end.ends_with(tail) && head.ends_with(rest);
 }
 
+// Empties `s`, giving its storage back when one burst of output made it
+// large: a connection keeps at most keptCapacity in each of its buffers, so
+// memory does not creep up with the largest output each connection ever had.
+void release(std::string& s) {
+  constexpr std::size_t keptCapacity = 16 * 1024;
+  if (s.capacity() > keptCapacity) {
+    std::string().swap(s);
+  } else {
+    s.clear();
+  }
+}
+
 Failure ownFailure(errc e) {
   const std::error_code ec = e;
   return {ec, ec.message(), Temporary(ec)};
@@ -422,7 +434,7 @@ void Client::startWrite() {
     }
     if (prompted) appendOwn(session.PromptEnd());
   }
-  batch.clear();
+  release(batch);
   batchEnds.clear();
   std::size_t total = 0;
   for (const auto& seg : order) {
@@ -489,7 +501,7 @@ void Client::written(const std::error_code& ec) {
     unsent -= inFlight;
   }
   inFlight = 0;
-  sending.clear();
+  release(sending);
   held.clear();
   gather.clear();
   if (ec) {
