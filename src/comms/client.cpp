@@ -61,15 +61,20 @@ bool endsWith(std::string_view head, std::string_view tail, std::string_view end
   return end.ends_with(tail) && head.ends_with(rest);
 }
 
-// Empties `s`, giving its storage back when one burst of output made it
-// large: a connection keeps at most keptCapacity in each of its buffers, so
-// memory does not creep up with the largest output each connection ever had.
-void release(std::string& s) {
-  constexpr std::size_t keptCapacity = 16 * 1024;
-  if (s.capacity() > keptCapacity) {
-    std::string().swap(s);
+// A connection keeps at most keptCapacity bytes of storage in each of its
+// output buffers while it writes and idleCapacity once its queue has
+// drained, so its memory does not creep up with the largest output it ever
+// had, and an idle crowd costs little.
+constexpr std::size_t keptCapacity = 16 * 1024;
+constexpr std::size_t idleCapacity = 1024;
+
+// Empties `c`, giving its storage back when it holds more than `keep` elements.
+template <typename C>
+void release(C& c, std::size_t keep = keptCapacity) {
+  if (c.capacity() > keep) {
+    C().swap(c);
   } else {
-    s.clear();
+    c.clear();
   }
 }
 
@@ -372,17 +377,26 @@ has::WriteResult Client::queue(std::string_view data, bool text,
 }
 
 void Client::startWrite() {
+  bool idle = false;
   {
     std::lock_guard lock(outMu);
-    if (!pending.empty() && !permanent.load(std::memory_order_acquire)) {
+    // A shared text queued with an empty suffix leaves `pending` empty.
+    if (!pendingEnds.empty() && !permanent.load(std::memory_order_acquire)) {
       batch.swap(pending);
       batchEnds.swap(pendingEnds);
     } else {
-      pending.clear();
-      pendingEnds.clear();
+      // The queue has drained: an idle connection keeps little storage.
+      release(pending, idleCapacity);
+      release(pendingEnds, idleCapacity / sizeof(piece));
       unsent = 0;
       writing = false;
+      idle = true;
     }
+  }
+  if (idle) {
+    release(batch, idleCapacity);
+    release(batchEnds, idleCapacity / sizeof(piece));
+    release(gather, idleCapacity / sizeof(asio::const_buffer));
   }
   // Each text is folded on its own, exactly as if it had been written alone;
   // a shared text's fold is made once for all its connections and stays

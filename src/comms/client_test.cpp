@@ -339,6 +339,11 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
                            std::string(60, 'y') + "\n";
   std::string speech = "\033[0m\n\033[33mAnn says:";
   for (int i = 0; i < 300; ++i) speech += " word" + std::to_string(i);
+  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(message::NewSharedText("alone\n"), "");
+  for (Terminal* t : {&a, &b}) {
+    EXPECT_TRUE(t->ReadUntil("alone\r\n", within)) << "a shared text with no suffix of its own";
+    t->Take();
+  }
   const auto shortText = message::NewSharedText(said);
   const auto longText = message::NewSharedText(speech + "\n");
   for (std::size_t i : {0u, 1u}) {
