@@ -362,6 +362,29 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
   }
 }
 
+// One shared text, two window widths: each connection gets the fold of its own.
+TEST_F(ClientTest, ASharedTextIsFoldedToEachConnectionsWindowWidth) {
+  config::Telnet.Negotiate = true;
+  const auto port = Listen();
+  Terminal narrow(port), wide(port);
+  for (Terminal* t : {&narrow, &wide}) ASSERT_TRUE(t->ReadUntil("Hello\r\n", within));
+  // IAC WILL NAWS, then IAC SB NAWS 0 40 0 24 IAC SE.
+  const std::string naws = {'\xff', '\xfb', 0x1f, '\xff', '\xfa', 0x1f, 0, 40, 0, 24, '\xff', '\xf0'};
+  ASSERT_TRUE(narrow.Send(naws + "x\n"));
+  ASSERT_TRUE(narrow.ReadUntil("ok\r\n", within)) << ::testing::PrintToString(narrow.Take());
+  narrow.Take();
+  wide.Take();
+  std::string speech = "\033[0m\n\033[33mAnn says:";
+  for (int i = 0; i < 40; ++i) speech += " word" + std::to_string(i);
+  speech += "\n";
+  const auto shared = message::NewSharedText(speech);
+  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(shared, "end");
+  const auto at40 = text::Fold(speech + "end", 40), at80 = text::Fold(speech + "end", 80);
+  ASSERT_NE(at40, at80);
+  EXPECT_TRUE(narrow.ReadUntil(at40, within)) << narrow.Take();
+  EXPECT_TRUE(wide.ReadUntil(at80, within)) << wide.Take();
+}
+
 TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {
   const auto port = Listen();
   Terminal t(port, 4096);
