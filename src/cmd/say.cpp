@@ -36,7 +36,7 @@ void sayData(const state& s, std::string_view name, std::string_view said) {
   SendChannelText(s.actor, "say", name, "You say: " + std::string(said));
   if (s.where->Crowded()) return;
   const auto heard = std::string(name) + " says: " + std::string(said);
-  for (const auto& t : s.where->Contents()) {
+  for (const auto& t : s.where->EnabledPlayers()) {
     if (t != s.actor) SendChannelText(t, "say", name, heard);
   }
 }
