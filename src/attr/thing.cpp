@@ -18,6 +18,10 @@ namespace {
 
 std::atomic<std::int64_t> thingCount{0};
 
+// The Things whose Free was asked for while another Free runs on this
+// thread; nullptr when none runs.
+thread_local std::vector<std::shared_ptr<Thing>>* freeing = nullptr;
+
 // Fields that belong to zone loading and the player file, not to attributes.
 const text::Dictionary& ignoredFields() {
   static const text::Dictionary d{"ref", "location", "zonelinks"};
@@ -149,6 +153,33 @@ std::vector<std::string> Thing::Dump() const {
 }
 
 void Thing::Free() {
+  // Freeing a container frees what it holds. The Frees asked for inside one
+  // are queued and run here one after another, so however deeply Things are
+  // nested the stack stays flat, and each freed Thing is destroyed emptied.
+  if (freeing) {
+    if (auto self = std::static_pointer_cast<Thing>(weak_from_this().lock())) {
+      freeing->push_back(std::move(self));
+      return;
+    }
+  }
+  std::vector<std::shared_ptr<Thing>> queue;
+  const bool outermost = freeing == nullptr;
+  if (outermost) freeing = &queue;
+  struct reset {
+    bool outermost;
+    ~reset() {
+      if (outermost) freeing = nullptr;
+    }
+  } done{outermost};
+  freeOne();
+  while (!queue.empty()) {
+    auto next = std::move(queue.back());
+    queue.pop_back();
+    next->freeOne();
+  }
+}
+
+void Thing::freeOne() {
   std::vector<Entry> freed;
   {
     std::unique_lock lock(mu);

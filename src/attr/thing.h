@@ -54,6 +54,8 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
   recordjar::Record Marshal() const;
 
  private:
+  // Free of this Thing alone: the Frees it asks for are queued by Free.
+  void freeOne();
   friend std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>>);
   // Enters a new Thing, its attributes added, in the table of live Things
   // and logs it when Debug.Things is on.

@@ -1,8 +1,12 @@
 // PUT <item> <container>: puts a carried item into a container carried or in
 // the location; an item in a container no player carries may be cleaned away.
+// Another player's inventory is not a container, and no container may nest
+// deeper than Inventory.MaxDepth.
 #include "attr/find.h"
+#include "attr/nesting.h"
 #include "cmd/handler.h"
 #include "cmd/vetoed.h"
+#include "text/text.h"
 
 namespace cmd {
 
@@ -46,7 +50,15 @@ void put::process(state& s) {
     s.msg.Actor->SendBad("You cannot put ", name, " into ", cname, ".");
     return;
   }
+  if (container != s.actor && attr::FindPlayer(container)->Found()) {
+    s.msg.Actor->SendBad("For some reason you cannot put ", name, " into ", cname, ".");
+    return;
+  }
   if (vetoed(s, what, {"DROP", "PUT"}) || vetoed(s, container, {"PUT"})) return;
+  if (!attr::Fits(what, inside)) {
+    s.msg.Actor->SendBad(text::TitleFirst(cname), " cannot hold anything more inside it.");
+    return;
+  }
 
   carry->Move(what, inside);
   if (!inside->Carried()) attr::FindCleanup(what)->DoCleanup();

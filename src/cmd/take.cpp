@@ -1,5 +1,5 @@
 // TAKE <item> <container>: takes an item out of a container carried or in
-// the location.
+// the location; never out of another player's inventory.
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/vetoed.h"
@@ -37,6 +37,11 @@ void take::process(state& s) {
   }
   const auto who = attr::FindName(s.actor)->GetName("Someone");
   auto what = inside->Search(word);
+  if (container != s.actor && attr::FindPlayer(container)->Found()) {
+    const auto name = what ? attr::FindName(what)->GetName(word) : word;
+    s.msg.Actor->SendBad("For some reason you cannot take ", name, " from ", cname, ".");
+    return;
+  }
   if (!what) {
     s.msg.Actor->SendBad(text::TitleFirst(cname), " does not seem to contain ", word, ".");
     s.msg.Observer->SendInfo("You see ", who, " rummage around in ", cname, ".");

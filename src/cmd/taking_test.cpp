@@ -11,6 +11,7 @@
 #include "attr/reset.h"
 #include "attr/veto.h"
 #include "cmd/testing.h"
+#include "config/settings.h"
 
 namespace cmd {
 namespace {
@@ -37,6 +38,10 @@ class TakingTest : public attr::EventTest {
   void SetUp() override {
     EventTest::SetUp();
     World::Link(hall, attr::North, yard);
+  }
+  void TearDown() override {
+    config::Inventory = config::InventoryGroup{};
+    EventTest::TearDown();
   }
 
   // Places `thing` in `where` as the world would: that is its origin.
@@ -153,6 +158,70 @@ TEST_F(TakingTest, PutStartsTheCleanupOnlyWhenNoPlayerCarriesTheContainer) {
 TEST_F(TakingTest, TakeWithOneWordAsksOutOfWhat) {
   EXPECT_EQ(testing::Type(ann, "TAKE coin"), testing::Says(red, "What did you want to take 'COIN' out of?"));
   EXPECT_EQ(bob.out->Take(), "");
+}
+
+TEST_F(TakingTest, TakeAndPutRefuseAnotherPlayersInventory) {
+  auto candle = World::Item("a tallow candle", {"CANDLE"});
+  auto coin = World::Item("a coin", {"COIN"});
+  World::Place(candle, bob.thing);
+  World::Place(coin, ann.thing);
+  auto cat = World::NewPlayer("Cat", hall);
+  const struct {
+    const char* line;
+    const char* refusal;
+  } cases[] = {
+      {"TAKE candle bob", "For some reason you cannot take a tallow candle from Bob."},
+      {"TAKE ring bob", "For some reason you cannot take RING from Bob."},
+      {"PUT coin bob", "For some reason you cannot put a coin into Bob."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    bob.out->Take();
+    cat.out->Take();
+    EXPECT_EQ(testing::Type(ann, c.line), testing::Says(red, c.refusal));
+    EXPECT_EQ(bob.out->Take(), "");
+    EXPECT_EQ(cat.out->Take(), "");
+    EXPECT_THAT(contents(bob.thing), ElementsAre(candle));
+    EXPECT_THAT(contents(ann.thing), ElementsAre(coin));
+  }
+}
+
+TEST_F(TakingTest, PutRefusesToNestDeeperThanTheLimit) {
+  config::Inventory.MaxDepth = 3;
+  auto container = [](std::string_view name, const char* alias) {
+    return World::Item(name, {alias}, {attr::NewInventory()});
+  };
+  // Ann carries a pouch, a box holding a tin holding a die, a bag holding a
+  // ring, and a coin; a chest stands in the hall.
+  auto pouch = container("a pouch", "POUCH"), box = container("a box", "BOX");
+  auto tin = container("a tin", "TIN"), bag = container("a bag", "BAG");
+  auto chest = container("a chest", "CHEST");
+  auto die = World::Item("a die", {"DIE"}), ring = World::Item("a ring", {"RING"});
+  auto coin = World::Item("a coin", {"COIN"});
+  for (const auto& t : {pouch, box, bag, coin}) World::Place(t, ann.thing);
+  World::Place(tin, box);
+  World::Place(die, tin);
+  World::Place(ring, bag);
+  World::Place(chest, hall);
+  const struct {
+    const char* line;
+    std::string want;
+  } cases[] = {
+      // In the pouch or the chest, the die would stand at level 4.
+      {"PUT box pouch", testing::Says(red, "A pouch cannot hold anything more inside it.")},
+      {"PUT box chest", testing::Says(red, "A chest cannot hold anything more inside it.")},
+      {"PUT bag pouch", testing::Says(green, "You put a bag into a pouch.")},
+      {"PUT coin pouch", testing::Says(green, "You put a coin into a pouch.")},
+      // Now the ring would.
+      {"PUT pouch chest", testing::Says(red, "A chest cannot hold anything more inside it.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(testing::Type(ann, c.line), c.want);
+  }
+  EXPECT_THAT(contents(ann.thing), ElementsAre(pouch, box));
+  EXPECT_THAT(contents(pouch), ElementsAre(bag, coin));
+  EXPECT_THAT(contents(chest), IsEmpty());
 }
 
 }  // namespace

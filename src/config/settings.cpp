@@ -36,6 +36,20 @@ void setMaxPlayers(std::string_view raw) {
   Server.MaxPlayers = n;
 }
 
+// A depth below 1 would let nothing hold anything, and a very deep one would
+// let nesting exhaust the stack of the walks over containment.
+void setMaxDepth(std::string_view raw) {
+  const std::int64_t n = decode::Integer(raw);
+  if (n < 1 || n > maxDepthLimit) {
+    const std::int64_t fallback = InventoryGroup{}.MaxDepth;
+    LOG("Inventory.MaxDepth must be from 1 to {}: {}, using default: {}", maxDepthLimit, n,
+        fallback);
+    Inventory.MaxDepth = fallback;
+    return;
+  }
+  Inventory.MaxDepth = n;
+}
+
 // The reader keeps a line named like the free-text field as free text, its
 // name and colon included, so "Server.Greeting: Hello" arrives whole; the
 // field form means only the text after the colon.
@@ -60,11 +74,13 @@ constexpr std::array keys = {
     Key{"SERVER.IDLETIMEOUT", [](std::string_view r) { Server.IdleTimeout = decode::Duration(r); }},
     Key{"SERVER.MAXPLAYERS", setMaxPlayers},
     Key{"SERVER.LOGCLIENT", [](std::string_view r) { Server.LogClient = decode::Boolean(r); }},
+    Key{"SERVER.MAXPERHOST", [](std::string_view r) { Server.MaxPerHost = decode::Integer(r); }},
     Key{"STATS.RATE", [](std::string_view r) { Stats.Rate = decode::Duration(r); }},
     Key{"STATS.GC", [](std::string_view r) { Stats.GC = decode::Boolean(r); }},
     Key{"INVENTORY.COMPACT", [](std::string_view r) { Inventory.Compact = decode::Integer(r); }},
     Key{"INVENTORY.CROWDSIZE",
         [](std::string_view r) { Inventory.CrowdSize = decode::Integer(r); }},
+    Key{"INVENTORY.MAXDEPTH", setMaxDepth},
     Key{"LOGIN.ACCOUNTLENGTH",
         [](std::string_view r) { Login.AccountLength = decode::Integer(r); }},
     Key{"LOGIN.PASSWORDLENGTH",

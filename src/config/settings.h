@@ -19,6 +19,7 @@ struct ServerGroup {
   std::chrono::seconds IdleTimeout = std::chrono::minutes(10);  // read and write deadline
   std::int64_t MaxPlayers = 1024;  // connection slots and message buffers; never negative
   bool LogClient = false;
+  std::int64_t MaxPerHost = 16;  // connections from one remote address; 0: no limit
   std::string DataDir = ".";    // absolute directory of the loaded file; not a key
   bool SetPermissions = false;  // create player and profile files 0660; not a key
 };
@@ -28,9 +29,13 @@ struct StatsGroup {
   bool GC = false;
 };
 
+// The largest Inventory.MaxDepth: walks over containment recurse this deep.
+inline constexpr std::int64_t maxDepthLimit = 1000;
+
 struct InventoryGroup {
   std::int64_t Compact = 4;     // spare capacity at which a contents list is rebuilt
   std::int64_t CrowdSize = 10;  // more players than this make a location crowded
+  std::int64_t MaxDepth = 64;   // deepest nesting of Things in containers; 1 to maxDepthLimit
 };
 
 struct LoginGroup {

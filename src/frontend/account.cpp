@@ -164,6 +164,13 @@ bool taken(const std::string& hash) {
   return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
 }
 
+// Whether the player file of `hash` is there, as the first save leaves it.
+bool saved(const std::string& hash) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(
+      std::filesystem::path(config::Server.DataDir) / "players" / (hash + ".ykd"), ec);
+}
+
 void write(Frontend::state& f) {
   auto& a = AccountsInUse();
   std::lock_guard lock(a.mu);
@@ -189,6 +196,16 @@ void write(Frontend::state& f) {
   f.player->Add({attr::NewInventory()});
   f.player->Add({player});
   cmd::Parse(f.player, "SAVE");
+  if (!saved(f.account)) {
+    // Without its file the account does not exist: its ID must stay free.
+    CONNLOG(f.log, "New account not created, first save failed: {}.ykd", f.account);
+    a.inUse.erase(f.account);
+    f.account.clear();
+    f.player->Free();
+    f.player.reset();
+    f.send(red, "Your account could not be created. Please try again later.\n", reset);
+    return NewLogin(f);
+  }
   f.send(green, "\nWelcome ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   NewMenu(f);
 }

@@ -298,6 +298,68 @@ TEST_F(FrontendTest, ACorruptPlayerFileGetsTheAdminMessage) {
       cap.Contains("[7] Account file corrupted: " + AccountHash("ann@example.org") + ".ykd"));
 }
 
+// Bags nested `depth` deep in the character Ann, in file order (or, with
+// `reversed`, each bag's record before the record of the bag holding it).
+std::string nestedBags(int depth, bool reversed = false) {
+  std::vector<std::string> records{"Ref: ANN\nName: Ann\nInventory: B1\n"};
+  for (int i = 1; i <= depth; ++i) {
+    records.push_back("Ref: B" + std::to_string(i) + "\nName: a bag\nInventory: B" +
+                      std::to_string(i + 1) + "\n");
+  }
+  if (reversed) std::reverse(records.begin() + 1, records.end());
+  std::string file;
+  for (const auto& r : records) file += (file.empty() ? "" : "%%\n") + r;
+  return file;
+}
+
+TEST_F(FrontendTest, BagsNestedDeeperThanTheLimitAreRefused) {
+  config::Inventory.MaxDepth = 3;
+  const std::string admins =
+      red + "Sorry, there is a problem with your account, please contact the admins.\n" + reset +
+      "\n" + accountQuestion + "\n" + prompt;
+  const auto hash = AccountHash("ann@example.org");
+  const struct {
+    const char* name;
+    std::string records;
+    std::string want, logged;
+  } cases[] = {
+      {"at the limit", nestedBags(3), welcomeBack("Ann"), "Account login: "},
+      {"one deeper", nestedBags(4), admins,
+       "[7] [Record 4] Inventory nested deeper than 3 levels: " + hash + ".ykd"},
+      // Each link is short when it is made; the chain is whole only at the end.
+      {"one deeper, out of order", nestedBags(4, true), admins,
+       "[7] [Record 1] Inventory nested deeper than 3 levels: " + hash + ".ykd"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteAccount("ann@example.org", "correct horse", c.records);
+    const auto things = attr::ThingCount();
+    Connection conn;
+    conn.Type("");
+    logging::Capture cap;
+    EXPECT_EQ(Login(conn, "ann@example.org", "correct horse"), c.want);
+    EXPECT_TRUE(cap.Contains(c.logged));
+    conn.f->Close();
+    EXPECT_EQ(attr::ThingCount(), things);
+  }
+  // A refused file leaves the account free.
+  WriteAccount("ann@example.org", "correct horse", nestedBags(2));
+  Connection conn;
+  conn.Type("");
+  EXPECT_EQ(Login(conn, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+}
+
+// Linking 30,000 bags took 22 s, and copying them overflowed the stack.
+TEST_F(FrontendTest, ThirtyThousandNestedBagsAreRefusedAtOnce) {
+  WriteAccount("ann@example.org", "correct horse", nestedBags(30000));
+  Connection c;
+  c.Type("");
+  logging::Capture cap;
+  EXPECT_NE(Login(c, "ann@example.org", "correct horse").find("there is a problem with your account"),
+            std::string::npos);
+  EXPECT_TRUE(cap.Contains("[Record 65] Inventory nested deeper than 64 levels: "));
+}
+
 TEST_F(FrontendTest, LengthsAreCountedInBytes) {
   const std::string idQuestion =
       "Enter text to use for your new account ID or just press enter to cancel:";
@@ -364,24 +426,31 @@ TEST_F(FrontendTest, GenderAnswersInAnyCase) {
   }
 }
 
-TEST_F(FrontendTest, AFailedFirstSaveStillReachesTheMenu) {
+TEST_F(FrontendTest, AFailedFirstSaveCreatesNoAccount) {
   std::filesystem::remove_all(dir.path / "players");
   Connection c;
   logging::Capture cap;
+  const auto things = attr::ThingCount();
   auto out = Create(c, "ann@example.org", "correct horse", "Ann");
   EXPECT_NE(out.find(red + "Oops! There was an error saving. Please notify admin."),
             std::string::npos)
       << out;
-  const auto tail = green + "\nWelcome Ann!" + reset + "\n" + menu + "\n" + prompt;
+  const auto tail = red + "Your account could not be created. Please try again later.\n" +
+                    reset + "\n" + accountQuestion + "\n" + prompt;
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
+  EXPECT_EQ(out.find("Welcome"), std::string::npos) << out;
   EXPECT_TRUE(cap.Contains("Error saving player: "));
-  EXPECT_TRUE(cap.Contains("[7] New account created: " + AccountHash("ann@example.org") + ".ykd"));
-  // The account is logged in even so: with still no file, the ID is not free.
+  EXPECT_TRUE(cap.Contains("[7] New account not created, first save failed: " +
+                           AccountHash("ann@example.org") + ".ykd"));
+  EXPECT_EQ(attr::ThingCount(), things);
+  // The ID is free again: once the disk takes files, the same ID is created.
+  std::filesystem::create_directories(dir.path / "players");
   Connection d;
-  EXPECT_EQ(Create(d, "ann@example.org", "correct horse", "Ann"),
-            red + "The account ID you used is not available.\n" + reset + "\n" + accountQuestion +
-                "\n" + prompt);
+  EXPECT_EQ(Create(d, "ann@example.org", "correct horse", "Ann").find("The account ID"),
+            std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "players" /
+                                      (AccountHash("ann@example.org") + ".ykd")));
 }
 
 TEST_F(FrontendTest, ClosingInTheMenuFreesThePlayerWithoutQuit) {

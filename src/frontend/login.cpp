@@ -7,6 +7,7 @@
 
 #include "attr/alias.h"
 #include "attr/find.h"
+#include "attr/nesting.h"
 #include "attr/player.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
@@ -73,8 +74,10 @@ std::optional<std::string> readPlayerFile(Frontend::state& f) {
 }
 
 // The character from the records after the account record: temporary Things
-// linked by their inventory fields, then one full copy of the first.
-std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
+// linked by their inventory fields, then one full copy of the first; nullptr,
+// logged, when the Things nest deeper than Inventory.MaxDepth (the character's
+// own contents stand at level 1).
+std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar::Jar& jar) {
   std::map<std::string, std::shared_ptr<attr::Thing>> table;
   std::vector<std::shared_ptr<attr::Thing>> order;
   for (std::size_t i = 1; i < jar.size(); ++i) {
@@ -88,15 +91,27 @@ std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
   }
   // Where each Thing has been put so far. A Thing goes into one inventory
   // only, and never into itself or anything inside it: a damaged file must
-  // not make a Thing that holds itself, which could never be copied.
+  // not make a Thing that holds itself, which could never be copied. The
+  // walk up from a container is bounded by the depth limit, past which the
+  // file is refused anyway.
+  const std::size_t maxDepth = attr::MaxDepth();
   std::map<const attr::Thing*, const attr::Thing*> holder;
-  auto holds = [&](const attr::Thing* outer, const attr::Thing* inner) {
-    for (auto* t = inner; t;) {
-      if (t == outer) return true;
+  enum class fit { ok, holds, tooDeep };
+  auto check = [&](const attr::Thing* outer, const attr::Thing* inner) {
+    std::size_t levels = 0;  // containers above `inner`
+    for (auto* t = inner; t; ++levels) {
+      if (t == outer) return fit::holds;
+      if (levels + 1 > maxDepth) return fit::tooDeep;
       auto h = holder.find(t);
       t = h == holder.end() ? nullptr : h->second;
     }
-    return false;
+    return fit::ok;
+  };
+  auto tooDeep = [&](std::size_t record) {
+    CONNLOG(f.log, "[Record {}] Inventory nested deeper than {} levels: {}.ykd", record, maxDepth,
+            f.trying);
+    for (auto& t : order) t->Free();
+    return nullptr;
   };
   for (std::size_t i = 1; i < jar.size(); ++i) {
     const auto& container = order[i - 1];
@@ -104,18 +119,27 @@ std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
     auto it = jar[i].find("INVENTORY");
     if (!inv->Found() || it == jar[i].end()) continue;
     inv->Lock();
+    bool deep = false;
     for (const auto& ref : recordjar::decode::KeywordList(it->second)) {
       auto found = table.find(ref);
       if (found == table.end()) continue;  // a reference without a record is skipped
       const auto& item = found->second;
-      if (item == order.front() || holder.count(item.get()) || holds(item.get(), container.get()))
-        continue;
+      if (item == order.front() || holder.count(item.get())) continue;
+      const auto placed = check(item.get(), container.get());
+      if (placed == fit::holds) continue;
+      if (placed == fit::tooDeep) {
+        deep = true;
+        break;
+      }
       holder[item.get()] = container.get();
       inv->Add(item);
       inv->Enable(item);
     }
     inv->Unlock();
+    if (deep) return tooDeep(i);
   }
+  // Records out of order can join chains that were each short enough.
+  if (attr::Height(order.front(), maxDepth) > maxDepth) return tooDeep(1);
   auto copy = std::static_pointer_cast<attr::Thing>(order.front()->Copy());
   for (auto& t : order) t->Free();
 
@@ -131,6 +155,13 @@ std::shared_ptr<attr::Thing> assemblePlayer(const recordjar::Jar& jar) {
     copy->Add({attr::NewAlias(words)});
   }
   return copy;
+}
+
+// The answer to a damaged player file.
+void corrupted(Frontend::state& f) {
+  CONNLOG(f.log, "Account file corrupted: {}.ykd", f.trying);
+  f.send(red, "Sorry, there is a problem with your account, please contact the admins.\n", reset);
+  NewLogin(f);
 }
 
 void passwordProcess(Frontend::state& f) {
@@ -149,12 +180,7 @@ void passwordProcess(Frontend::state& f) {
   std::istringstream in(*data);
   auto jar = recordjar::Read(in, "description");
   Zero(*data);
-  if (jar.size() < 2) {
-    CONNLOG(f.log, "Account file corrupted: {}.ykd", f.trying);
-    f.send(red, "Sorry, there is a problem with your account, please contact the admins.\n", reset);
-    NewLogin(f);
-    return;
-  }
+  if (jar.size() < 2) return corrupted(f);
   const auto& accountRecord = jar.front();
   auto field = [&](const char* name) {
     auto it = accountRecord.find(name);
@@ -171,6 +197,8 @@ void passwordProcess(Frontend::state& f) {
     NewLogin(f);
     return;
   }
+  auto character = assemblePlayer(f, jar);
+  if (!character) return corrupted(f);
   {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);
@@ -181,6 +209,7 @@ void passwordProcess(Frontend::state& f) {
              "terminated you may "
              "need to wait a while for the account to automatically logout.\n",
              reset);
+      character->Free();
       NewLogin(f);
       return;
     }
@@ -189,7 +218,7 @@ void passwordProcess(Frontend::state& f) {
   }
   auto player = attr::NewPlayer(f.output);
   player->GetAccount().Unmarshal(accountRecord);
-  f.player = assemblePlayer(jar);
+  f.player = std::move(character);
   f.player->Add({player});
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   CONNLOG(f.log, "Account login: {}.ykd", f.account);

@@ -5,6 +5,7 @@
 
 #include "attr/find.h"
 #include "attr/inventory.h"
+#include "attr/nesting.h"
 #include "logging/log.h"
 #include "recordjar/decode.h"
 #include "zones/internal.h"
@@ -52,19 +53,33 @@ void putIn(const std::shared_ptr<has::Inventory>& inv, const std::shared_ptr<has
   inv->Enable(thing);
 }
 
+enum class placed { done, recursive, tooDeep };
+
 // Puts the template `item` itself into the template `box`, unless `box` is
-// `item` or lies within it; false then.
-bool placeTemplate(const Tagged& item, const Tagged& box) {
-  if (within(box.thing, item.thing)) return false;
+// `item` or lies within it, or the composition would nest deeper than
+// Inventory.MaxDepth once placed in a location.
+placed placeTemplate(const Tagged& item, const Tagged& box) {
+  if (within(box.thing, item.thing)) return placed::recursive;
   const auto inv = inventoryOf(box.thing);
+  if (!attr::Fits(item.thing, inv, 1)) return placed::tooDeep;
   Locked lock(inv);
   putIn(inv, item.thing);
-  return true;
+  return placed::done;
 }
 
-// Puts a copy of `tmpl` into `inv` with its origin there, and files it in the
-// zone's actors when it has a timed action. REQUIRES: `inv` is locked.
-void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged& tmpl) {
+void logTooDeep(const std::string& item, const std::string& box) {
+  LOG("Nesting too deep: cannot put {} into {}, Inventory.MaxDepth is {}", item, box,
+      attr::MaxDepth());
+}
+
+// Puts a copy of `tmpl` (reference `ref`) into the location `lref`'s `inv`
+// with its origin there, and files it in the zone's actors when it has a
+// timed action; a composition too deep for Inventory.MaxDepth (possible
+// through templates shared by several containers) is left out, logged.
+// REQUIRES: `inv` is locked.
+void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged& tmpl,
+               const std::string& ref, const std::string& lref) {
+  if (!attr::Fits(tmpl.thing, inv)) return logTooDeep(ref, lref);
   auto copy = tmpl.thing->Copy();
   putIn(inv, copy);
   copy->SetOrigins();
@@ -81,8 +96,15 @@ void linkStoreInventories(Zone& z) {
         if (!z.locations.contains(r)) LOG("Invalid Inventory reference: ref not found {}", r);
         continue;
       }
-      if (!placeTemplate(t->second, s)) {
-        LOG("Recursive Inventory reference: cannot put {} into {}", r, sref);
+      switch (placeTemplate(t->second, s)) {
+        case placed::recursive:
+          LOG("Recursive Inventory reference: cannot put {} into {}", r, sref);
+          break;
+        case placed::tooDeep:
+          logTooDeep(r, sref);
+          break;
+        case placed::done:
+          break;
       }
     }
   }
@@ -98,8 +120,15 @@ void linkStoreLocations(Zone& z) {
         if (!z.locations.contains(r)) LOG("Invalid Location reference, ref not found {}", r);
         continue;
       }
-      if (!placeTemplate(s, t->second)) {
-        LOG("Recursive Location reference: cannot put {} into {}", sref, r);
+      switch (placeTemplate(s, t->second)) {
+        case placed::recursive:
+          LOG("Recursive Location reference: cannot put {} into {}", sref, r);
+          break;
+        case placed::tooDeep:
+          logTooDeep(sref, r);
+          break;
+        case placed::done:
+          break;
       }
     }
   }
@@ -143,7 +172,7 @@ void copyInventories(Zone& z) {
         LOG("Invalid Inventory reference: ref not found {}", r);
         continue;
       }
-      placeCopy(z, inv, t->second);
+      placeCopy(z, inv, t->second, r, lref);
     }
   }
 }
@@ -160,7 +189,7 @@ void copyLocations(Zone& z) {
       }
       const auto inv = attr::FindInventory(l->second.thing);
       Locked lock(inv);
-      placeCopy(z, inv, s);
+      placeCopy(z, inv, s, sref, r);
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "attr/exits.h"
 #include "attr/find.h"
+#include "attr/nesting.h"
 #include "attr/start.h"
 #include "attr/thing.h"
 #include "config/settings.h"
@@ -240,6 +241,51 @@ TEST_F(LoadTest, RecursivePlacementsAreRefused) {
     EXPECT_TRUE(log.Contains("Finished loading 1 zones."));
     Reset();
   }
+}
+
+TEST_F(LoadTest, NestingDeeperThanTheLimitIsRefused) {
+  config::Inventory.MaxDepth = 3;
+  const struct {
+    std::string_view name, zone, refused;
+  } cases[] = {
+      {"by inventory", "Ref: A\nInventory: B\n%%\nRef: B\nInventory: C\n%%\nRef: C\nInventory: D\n%%\nRef: D\n",
+       "Nesting too deep: cannot put D into C, Inventory.MaxDepth is 3"},
+      {"by location", "Ref: A\n%%\nRef: B\nLocation: A\n%%\nRef: C\nLocation: B\n%%\nRef: D\nLocation: C\n",
+       "Nesting too deep: cannot put D into C, Inventory.MaxDepth is 3"},
+      // D is placed through the shallow C, which leaves it four levels deep
+      // in A: the copy of A is what the limit refuses.
+      {"through a shared template",
+       "Ref: A\nInventory: B\n%%\nRef: B\nInventory: D\n%%\nRef: C\nInventory: D\n%%\n"
+       "Ref: D\nInventory: E\n%%\nRef: E\n",
+       "Nesting too deep: cannot put A into L1, Inventory.MaxDepth is 3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logging::Capture log;
+    Write("a.ykd", "Ref: L1\nExits:\nInventory: A\n%%\n" + std::string(c.zone));
+    Load();
+    EXPECT_TRUE(log.Contains(c.refused));
+    EXPECT_TRUE(log.Contains("Finished loading 1 zones."));
+    const auto room = Location("ZONE_0", "L1");
+    EXPECT_LE(attr::Height(room, 10), 3u);
+    Reset();
+  }
+}
+
+// Copying and freeing such a chain used to recurse once per level and
+// overflowed the stack.
+TEST_F(LoadTest, AChainOfManyTemplatesLoadsCutToTheLimit) {
+  std::string zone = "Ref: L1\nExits:\nInventory: T0\n";
+  for (int i = 0; i < 25000; ++i) {
+    zone += "%%\nRef: T" + std::to_string(i) + "\nInventory: T" + std::to_string(i + 1) + "\n";
+  }
+  Write("a.ykd", zone);
+  Load();
+  EXPECT_TRUE(cap.Contains("Nesting too deep: cannot put "));
+  EXPECT_TRUE(cap.Contains("Finished loading 1 zones."));
+  const auto room = Location("ZONE_0", "L1");
+  ASSERT_EQ(attr::FindInventory(room)->Contents().size(), 1u);
+  EXPECT_LE(attr::Height(room, 1000), 64u);
 }
 
 TEST_F(LoadTest, BadReferencesAreLoggedAndSkipped) {
