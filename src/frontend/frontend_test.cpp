@@ -10,6 +10,7 @@
 #include "cmd/testing.h"
 #include "config/testing.h"
 #include "frontend/crypto.h"
+#include "frontend/stale_saves.h"
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
 #include "stats/players.h"
@@ -358,6 +359,17 @@ TEST_F(FrontendTest, ThirtyThousandNestedBagsAreRefusedAtOnce) {
   EXPECT_NE(Login(c, "ann@example.org", "correct horse").find("there is a problem with your account"),
             std::string::npos);
   EXPECT_TRUE(cap.Contains("[Record 65] Inventory nested deeper than 64 levels: "));
+}
+
+TEST_F(FrontendTest, StaleTemporaryPlayerFilesAreRemoved) {
+  dir.Write("players/0123.tmp", "Account: 0123\nPassword: digest\n");
+  dir.Write("players/0123.ykd", "Account: 0123\n");
+  logging::Capture cap;
+  RemoveStaleSaves();
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "players" / "0123.tmp"));
+  EXPECT_TRUE(std::filesystem::exists(dir.path / "players" / "0123.ykd"));
+  EXPECT_TRUE(cap.Contains("Removed stale temporary player file: 0123.tmp"));
+  EXPECT_EQ(cap.Lines().size(), 1u);
 }
 
 TEST_F(FrontendTest, LengthsAreCountedInBytes) {

@@ -8,6 +8,7 @@
 #include "config/settings.h"
 #include "event/pool.h"
 #include "event/queue.h"
+#include "frontend/stale_saves.h"
 #include "message/pool.h"
 #include "server/ticker.h"
 #include "stats/stats.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
   stats::Start(server::Every);
   zones::Load();
+  frontend::RemoveStaleSaves();
   comms::Listen(config::Server.Host, config::Server.Port);
   return 0;
 }

@@ -21,7 +21,9 @@ constexpr std::string_view runeErrorUtf8 = "\uFFFD";
 bool isTrailingBlank(char32_t r) { return r != '\n' && IsSpace(r); }
 
 // Text that needs no wrapping: trailing blanks go (line feeds stay), each
-// visible-space mark becomes a space and each LF becomes CR LF.
+// visible-space mark becomes a space, each LF becomes CR LF and, as in the
+// long form, each byte of invalid UTF-8 (surrogates and code points above
+// U+10FFFF included) becomes U+FFFD.
 std::string foldShort(std::string_view in) {
   const std::string_view s = TrimRightIf(in, isTrailingBlank);
   std::string out;
@@ -31,10 +33,19 @@ std::string foldShort(std::string_view in) {
     if (s[i] == '\n') {
       out.append(s.substr(run, i - run)).append(crlf);
       run = i + 1;
-    } else if (s[i] == visibleSpaceUtf8[0] && s.substr(i, 3) == visibleSpaceUtf8) {
-      out.append(s.substr(run, i - run)).push_back(' ');
-      i += 2;
-      run = i + 1;
+    } else if (static_cast<unsigned char>(s[i]) >= 0x80) {
+      std::size_t next = i;
+      const char32_t c = DecodeRune(s, next);
+      if (c == visibleSpace) {
+        out.append(s.substr(run, i - run)).push_back(' ');
+      } else if (c == runeError && next == i + 1) {
+        out.append(s.substr(run, i - run)).append(runeErrorUtf8);
+      } else {
+        i = next - 1;
+        continue;
+      }
+      i = next - 1;
+      run = next;
     }
   }
   out.append(s.substr(run));

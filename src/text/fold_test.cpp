@@ -33,8 +33,7 @@ TEST(FoldTest, ShortFormOnlyTrimsAndConvertsLineFeeds) {
       // A text no longer than the width keeps its runs of spaces.
       {"aaa  bbb", 8, "aaa  bbb"},
       {"a\u2420b", 0, "a b"},
-      // Short text is copied byte for byte, invalid UTF-8 included.
-      {"\xff", 80, "\xff"},
+      {"\xff", 80, "\uFFFD"},
       {"", 5, ""},
   });
 }
@@ -86,8 +85,19 @@ TEST(FoldTest, VisibleSpaceJoinsWordsAndBecomesASpace) {
   });
 }
 
+// Short text used to pass invalid UTF-8 on as it was: every byte that is not
+// part of a valid character reads as U+FFFD in both forms, surrogates (ED A0
+// 80) and code points above U+10FFFF (F4 90 80 80) included.
 TEST(FoldTest, InvalidUtf8ReadsAsReplacementCharacter) {
-  expectFolds({{"aaa \xff bbb ccc", 7, "aaa \uFFFD\r\nbbb ccc"}});
+  expectFolds({
+      {"aaa \xff bbb ccc", 7, "aaa \uFFFD\r\nbbb ccc"},
+      {"a\xed\xa0\x80" "b", 80, "a\uFFFD\uFFFD\uFFFDb"},
+      {"a\xf4\x90\x80\x80" "b", 80, "a\uFFFD\uFFFD\uFFFD\uFFFDb"},
+      {"aaa \xed\xa0\x80 bbb", 7, "aaa \uFFFD\uFFFD\uFFFD\r\nbbb"},
+      {"aaa \xf4\x90\x80\x80 bbb", 8, "aaa \uFFFD\uFFFD\uFFFD\uFFFD\r\nbbb"},
+      // Valid characters of every length stay as they are.
+      {"\u00e9\u20ac\U0001F600\U0010FFFF", 80, "\u00e9\u20ac\U0001F600\U0010FFFF"},
+  });
 }
 
 // Nothing pending is dropped at the end of the text: an escape sequence left

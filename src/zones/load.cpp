@@ -28,13 +28,24 @@ std::map<std::string, Zone>& loaded = *new std::map<std::string, Zone>;
 std::function<void(const Place*)>& observer = *new std::function<void(const Place*)>;
 const Place* current = nullptr;
 
-// The files matching `dir`/*.ykd in ascending name order; none when the
-// directory cannot be read.
+// The files matching `dir`/*.ykd in ascending name order, without those
+// that are neither regular files nor links to one; none when the directory
+// cannot be read.
 std::vector<fs::path> zoneFiles(const fs::path& dir) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->path().filename().string().ends_with(".ykd")) files.push_back(it->path());
+    const auto name = it->path().filename().string();
+    if (!name.ends_with(".ykd")) continue;
+    // Opening a FIFO or a device would wait, or read, for ever. A file that
+    // cannot be looked at is left to the open, which logs why.
+    std::error_code statEc;
+    const auto type = it->status(statEc).type();
+    if (!statEc && type != fs::file_type::regular && type != fs::file_type::not_found) {
+      LOG("Skipping {}: not a regular file", name);
+      continue;
+    }
+    files.push_back(it->path());
   }
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return a.filename().string() < b.filename().string();

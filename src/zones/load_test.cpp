@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,6 +287,18 @@ TEST_F(LoadTest, AChainOfManyTemplatesLoadsCutToTheLimit) {
   const auto room = Location("ZONE_0", "L1");
   ASSERT_EQ(attr::FindInventory(room)->Contents().size(), 1u);
   EXPECT_LE(attr::Height(room, 1000), 64u);
+}
+
+// Opening a FIFO named like a zone file used to block start-up for ever.
+TEST_F(LoadTest, FilesThatAreNotRegularAreSkipped) {
+  Write("a.ykd", "Ref: L1\nExits:\n");
+  ASSERT_EQ(::mkfifo((dir.path / "zones" / "b.ykd").c_str(), 0600), 0);
+  std::filesystem::create_directories(dir.path / "zones" / "c.ykd");
+  Load();
+  EXPECT_TRUE(cap.Contains("Skipping b.ykd: not a regular file"));
+  EXPECT_TRUE(cap.Contains("Skipping c.ykd: not a regular file"));
+  EXPECT_TRUE(cap.Contains("Finished loading 1 zones."));
+  EXPECT_TRUE(Zones().at("ZONE_0").locations.contains("L1"));
 }
 
 TEST_F(LoadTest, BadReferencesAreLoggedAndSkipped) {
