@@ -19,6 +19,7 @@
 #include "comms/fix_del.h"
 #include "comms/leases.h"
 #include "comms/mssp.h"
+#include "comms/per_host.h"
 #include "config/settings.h"
 #include "logging/log.h"
 #include "telnet/output.h"
@@ -78,6 +79,16 @@ void release(C& c, std::size_t keep = keptCapacity) {
   }
 }
 
+// The remote address of `s` without the port, an IPv4-mapped IPv6 address
+// as IPv4; "?" when the socket cannot tell.
+std::string addressOf(const Socket& s) {
+  std::error_code ec;
+  auto a = s.remote_endpoint(ec).address();
+  if (ec) return "?";
+  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+  return a.to_string();
+}
+
 Failure ownFailure(errc e) {
   const std::error_code ec = e;
   return {ec, ec.message(), Temporary(ec)};
@@ -102,8 +113,10 @@ Client::Client(Socket s, std::uint64_t sequence)
       log(logging::NewConn(sequence)),
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
       remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
+      host(addressOf(socket)),
       session(config::Telnet.Negotiate, Mssp),
       readTimer(strand),
+      pauseTimer(strand),
       writeTimer(strand),
       drained(strand) {
   live.fetch_add(1, std::memory_order_relaxed);
@@ -124,10 +137,15 @@ Client::~Client() = default;
 void Client::Serve(Socket socket, std::uint64_t sequence, const NewFrontend& newFrontend) {
   auto c = std::make_shared<Client>(std::move(socket), sequence);
   c->leased = leaseAcquire();
+  if (c->leased) c->hostCounted = hostAcquire(c->host);
   if (!c->leased) {
     c->SetError(ownFailure(errc::noLease));
+  } else if (!c->hostCounted) {
+    leaseRelease();
+    c->leased = false;
+    c->SetError(ownFailure(errc::hostFull));
   } else {
-    c->frontend = newFrontend(c->log, c);
+    c->frontend = newFrontend(c->log, c, c->host);
     if (config::Server.LogClient) CONNLOG(c->log, "connection from {}", c->remote);
   }
   asio::co_spawn(c->strand, c->process(c), [](const std::exception_ptr& fault) {
@@ -208,6 +226,11 @@ asio::awaitable<void> Client::serve() {
   while (!Error().code) {
     auto line = co_await readLine();
     if (!line) continue;
+    if (const auto until = frontend->NotBefore(); until > std::chrono::steady_clock::now()) {
+      std::error_code ignored;
+      pauseTimer.expires_at(until);
+      co_await pauseTimer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+    }
     const auto n = fixDEL(*line);
     if (auto ec = frontend->Parse(std::string_view(line->data(), n)); ec) {
       SetError({ec, ec.message(), frontend->Temporary(ec)});
@@ -289,7 +312,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
     frontend.reset();
   }
   if (idle) Write(idleFarewell);
-  if (f.code == errc::noLease) Write(busyFarewell);
+  if (f.code == errc::noLease || f.code == errc::hostFull) Write(busyFarewell);
   Write(farewell);
 
   if (f.code == asio::error::eof) {
@@ -326,6 +349,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   readTimer.cancel();
   writeTimer.cancel();
   if (leased) leaseRelease();
+  if (hostCounted) hostRelease(host);
 }
 
 void Client::received(std::size_t n) {

@@ -50,11 +50,15 @@ class Frontend {
   virtual void Close() = 0;
   // Whether an error Parse returned is temporary.
   virtual bool Temporary(const std::error_code& ec) const = 0;
+  // The time before which the next line must not be passed to Parse (a
+  // pause after a failed login); the client waits for it without blocking.
+  virtual std::chrono::steady_clock::time_point NotBefore() const { return {}; }
 };
 
-// Makes the front end of a connection with its log and its client as output.
-using NewFrontend =
-    std::function<std::unique_ptr<Frontend>(logging::Conn, std::shared_ptr<has::Writer>)>;
+// Makes the front end of a connection with its log, its client as output and
+// the remote address (without the port).
+using NewFrontend = std::function<std::unique_ptr<Frontend>(
+    logging::Conn, std::shared_ptr<has::Writer>, const std::string& host)>;
 
 using Strand = asio::strand<asio::io_context::executor_type>;
 using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
@@ -158,7 +162,9 @@ class Client final : public has::Writer,
   const Strand strand;
   const logging::Conn log;
   const std::string local, remote;  // host:port, for error texts
+  const std::string host;           // the remote address alone, for Server.MaxPerHost
   bool leased = false;
+  bool hostCounted = false;  // counted in Server.MaxPerHost
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
 
   mutable std::mutex errMu;
@@ -171,6 +177,7 @@ class Client final : public has::Writer,
   std::array<char, inputBuffer> in{};
   std::size_t head = 0, tail = 0;
   asio::steady_timer readTimer;  // the read deadline
+  asio::steady_timer pauseTimer;  // the front end's pause before a line
   asio::cancellation_signal readCancel;
 
   std::mutex outMu;

@@ -144,7 +144,8 @@ class ClientTest : public ::testing::Test {
 
   // Starts a listener whose connections are numbered from 0.
   std::uint16_t Listen() {
-    const auto newFrontend = [s = seen](logging::Conn, std::shared_ptr<has::Writer> out) {
+    const auto newFrontend = [s = seen](logging::Conn, std::shared_ptr<has::Writer> out,
+                                         const std::string&) {
       {
         std::lock_guard lock(s->mu);
         s->writers.push_back(out);

@@ -21,6 +21,8 @@ class errorCategory final : public std::error_category {
         return "too much unsent output";
       case errc::fault:
         return "client task failed";
+      case errc::hostFull:
+        return "Too many connections from one address";
     }
     return "unknown comms error";
   }
@@ -35,7 +37,8 @@ const std::error_category& category() {
 
 bool Temporary(const std::error_code& ec) {
   if (ec.category() == category()) {
-    return ec == errc::noLease || ec == errc::idleTimeout || ec == errc::fault;
+    return ec == errc::noLease || ec == errc::idleTimeout || ec == errc::fault ||
+           ec == errc::hostFull;
   }
   if (ec.category() != std::system_category() && ec.category() != std::generic_category()) {
     return false;

@@ -12,6 +12,7 @@ enum class errc {
   writeTimeout,  // output not taken by the client within the idle time-out
   outputFull,    // more unsent output than the client may have queued
   fault,         // the connection's task ended through a fault; temporary
+  hostFull,      // Server.MaxPerHost connections from the remote address; temporary
 };
 
 const std::error_category& category();

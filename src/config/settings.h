@@ -42,6 +42,7 @@ struct LoginGroup {
   std::int64_t AccountLength = 10;   // bytes
   std::int64_t PasswordLength = 10;  // bytes
   std::int64_t SaltLength = 32;      // bytes
+  std::chrono::seconds FailDelay = std::chrono::seconds(1);  // first pause after a failed login
 };
 
 struct DebugGroup {

@@ -3,6 +3,7 @@
 #include "cmd/state.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
+#include "frontend/login_throttle.h"
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
@@ -35,9 +36,10 @@ void Zero(std::span<char> bytes) {
   for (std::size_t i = 0; i < bytes.size(); ++i) p[i] = 0;
 }
 
-Frontend::Frontend(logging::Conn log, std::shared_ptr<has::Writer> output)
+Frontend::Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::string host)
     : st(std::make_unique<state>(std::move(log))) {
   st->self = this;
+  st->host = std::move(host);
   st->output = std::move(output);
   st->buf = message::AcquireBuffer();
   st->buf->OmitLF(true);
@@ -53,6 +55,11 @@ std::error_code Frontend::Parse(std::string_view input) {
   st->input = {};
   if (st->buf) st->buf->Deliver(*this);
   return st->err;
+}
+
+std::chrono::steady_clock::time_point Frontend::NotBefore() const {
+  if (st->host.empty() || !st->buf) return {};  // in the game, or closed
+  return Throttle().NotBefore(st->host);
 }
 
 has::WriteResult Frontend::Write(std::string_view data) {

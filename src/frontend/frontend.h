@@ -6,6 +6,7 @@
 // accounts in use is shared and has its own lock.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,9 @@ bool Temporary(const std::error_code& ec);
 class Frontend : public has::Writer {
  public:
   // `output` is the connection's client; nothing is sent until the first Parse.
-  Frontend(logging::Conn log, std::shared_ptr<has::Writer> output);
+  // `host` is the remote address, by which failed logins are counted; none
+  // counts nothing.
+  Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::string host = {});
   ~Frontend() override;
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -35,6 +38,9 @@ class Frontend : public has::Writer {
   // Processes one input line (trimmed here); the first call, with an empty
   // line, shows the greeting. Answers the closed error once closed.
   std::error_code Parse(std::string_view input);
+  // The time before which the next line must not be parsed: after a failed
+  // login from the same address, until the game is entered.
+  std::chrono::steady_clock::time_point NotBefore() const;
   // Ends the front end once: a player in the game quits, the account is
   // released, the player is freed.
   void Close();

@@ -372,6 +372,46 @@ TEST_F(FrontendTest, StaleTemporaryPlayerFilesAreRemoved) {
   EXPECT_EQ(cap.Lines().size(), 1u);
 }
 
+TEST_F(FrontendTest, FailedLoginsFromOneAddressPauseAndThenClose) {
+  WriteAccount("ann@example.org", "correct horse", "Ref: ANN\nName: Ann\n");
+  config::Server.LogClient = true;
+  const std::string host = "192.0.2.7";
+  auto connect = [&] {
+    auto c = std::make_unique<Connection>();
+    c->f = std::make_unique<Frontend>(logging::NewConn(7), c->out, host);
+    c->Type("");
+    return c;
+  };
+  logging::Capture cap;
+  auto c = connect();
+  EXPECT_EQ(c->f->NotBefore(), std::chrono::steady_clock::time_point{});
+  auto last = std::chrono::steady_clock::now();
+  for (int i = 1; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(Login(*c, "ann@example.org", "wrong horse"), incorrect);
+    EXPECT_GT(c->f->NotBefore(), last);  // each failure pauses the next answer longer
+    last = c->f->NotBefore();
+  }
+  // The fifth failure in a row answers and closes.
+  c->Type("ann@example.org");
+  c->f->Parse("wrong horse");
+  EXPECT_EQ(c->out->Take(), red + "Acount ID or password is incorrect.\n" + reset + "\n" + prompt);
+  EXPECT_EQ(c->f->Parse("ann@example.org"), ClosedError());
+  const auto hash = AccountHash("ann@example.org");
+  EXPECT_TRUE(cap.Contains("[7] Login failure for " + hash + ".ykd from 192.0.2.7"));
+  // Reconnecting does not start the count again: one more failure closes.
+  auto d = connect();
+  d->Type("ann@example.org");
+  EXPECT_EQ(d->f->Parse("wrong horse"), ClosedError());
+  // Another address is not held up; the right password clears the count.
+  Connection other;
+  other.Type("");
+  EXPECT_EQ(other.f->NotBefore(), std::chrono::steady_clock::time_point{});
+  auto e = connect();
+  EXPECT_EQ(Login(*e, "ann@example.org", "correct horse"), welcomeBack("Ann"));
+  EXPECT_EQ(e->f->NotBefore(), std::chrono::steady_clock::time_point{});
+}
+
 TEST_F(FrontendTest, LengthsAreCountedInBytes) {
   const std::string idQuestion =
       "Enter text to use for your new account ID or just press enter to cancel:";

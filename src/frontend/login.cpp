@@ -11,6 +11,7 @@
 #include "attr/player.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
+#include "frontend/login_throttle.h"
 #include "frontend/stages.h"
 #include "recordjar/decode.h"
 #include "recordjar/recordjar.h"
@@ -157,6 +158,21 @@ std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar:
   return copy;
 }
 
+// The answer to a wrong password or an unknown account, counted against the
+// remote address: from the fifth failure in a row the connection closes.
+void incorrectLogin(Frontend::state& f) {
+  f.send(red, incorrect, reset);
+  if (f.host.empty()) return NewLogin(f);
+  const int failures = Throttle().Failed(f.host, LoginThrottle::Clock::now());
+  // One line for tools that ban addresses (fail2ban and the like).
+  if (config::Server.LogClient) {
+    CONNLOG(f.log, "Login failure for {}.ykd from {}", f.trying, f.host);
+  }
+  if (failures < LoginThrottle::maxFailures) return NewLogin(f);
+  f.buf->Deliver(*f.self);
+  f.close();
+}
+
 // The answer to a damaged player file.
 void corrupted(Frontend::state& f) {
   CONNLOG(f.log, "Account file corrupted: {}.ykd", f.trying);
@@ -172,11 +188,7 @@ void passwordProcess(Frontend::state& f) {
     return;
   }
   auto data = readPlayerFile(f);
-  if (!data) {
-    f.send(red, incorrect, reset);
-    NewLogin(f);
-    return;
-  }
+  if (!data) return incorrectLogin(f);
   std::istringstream in(*data);
   auto jar = recordjar::Read(in, "description");
   Zero(*data);
@@ -193,9 +205,7 @@ void passwordProcess(Frontend::state& f) {
   Zero(encoded);
   if (!matches) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
-    f.send(red, incorrect, reset);
-    NewLogin(f);
-    return;
+    return incorrectLogin(f);
   }
   auto character = assemblePlayer(f, jar);
   if (!character) return corrupted(f);
@@ -222,6 +232,7 @@ void passwordProcess(Frontend::state& f) {
   f.player->Add({player});
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   CONNLOG(f.log, "Account login: {}.ykd", f.account);
+  if (!f.host.empty()) Throttle().Succeeded(f.host);
   NewMenu(f);
 }
 

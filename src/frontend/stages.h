@@ -23,6 +23,7 @@ struct Frontend::state {
   std::string_view input;                // the trimmed line; valid during one stage call
   void (*next)(state&) = nullptr;        // processes the next line
   std::shared_ptr<attr::Thing> player;
+  std::string host;     // the remote address; empty: failed logins are not counted
   std::string account;  // the account hash once logged in or created
   std::error_code err;  // the closed error once closed
 

@@ -109,7 +109,7 @@ TEST(BadInputTest, HundredsOfLinesInOnePacketAreEachAnsweredInOrder) {
 // One connection for each place a client can vanish; none of them keeps a
 // slot or an account.
 TEST(BadInputTest, ConnectionsDroppedAtEveryStepLeaveNothingBehind) {
-  Server server("Server.MaxPlayers: 2\n");
+  Server server("Server.MaxPlayers: 2\nServer.MaxPerHost: 0\n");
   ASSERT_TRUE(server.Running());
   auto bob = NewPlayer(server, "account0002", "Bob");
   ASSERT_TRUE(bob);
@@ -152,7 +152,7 @@ TEST(BadInputTest, ConnectionsDroppedAtEveryStepLeaveNothingBehind) {
 }
 
 TEST(BadInputTest, AStormOfDroppedConnectionsLeaksNoSlotAndLosesNoPlayer) {
-  Server server("Server.MaxPlayers: 4\n");
+  Server server("Server.MaxPlayers: 4\nServer.MaxPerHost: 0\n");
   ASSERT_TRUE(server.Running());
   {
     auto alice = NewPlayer(server, "account0001", "Alice");

@@ -108,7 +108,7 @@ TEST(DialogueTest, AnEmptyAnswerCancelsCreationAndATakenIdIsRefusedAtTheEnd) {
 }
 
 TEST(DialogueTest, LoginRefusesWrongPasswordsUnknownIdsAndAnAccountInUse) {
-  Server server;
+  Server server("Login.FailDelay: 0s\n");  // the pauses after failures are tested on their own
   ASSERT_TRUE(server.Running());
   auto alice = NewPlayer(server, "account0001", "Alice");
   ASSERT_TRUE(alice);
