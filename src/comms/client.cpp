@@ -16,6 +16,7 @@
 
 #include "comms/comms.h"
 #include "comms/errors.h"
+#include "comms/farewell.h"
 #include "comms/fix_del.h"
 #include "comms/leases.h"
 #include "comms/mssp.h"
@@ -30,9 +31,6 @@ namespace {
 
 constexpr std::string_view tooMuch = "\033[31m\nYou type too much.\n\033[35m>";
 constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated by server.\n";
-constexpr std::string_view busyFarewell =
-    "\033[31m\nServer too busy. Please come back in a short while.\n";
-constexpr std::string_view farewell = "\033[33m\nBye bye...\n\n\033[0m";
 // Every write that ends with a prompt ends with these bytes (the players',
 // the front end's and tooMuch).
 constexpr std::string_view prompt = "\033[35m>";

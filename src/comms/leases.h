@@ -1,6 +1,9 @@
-// The connection slots: at most Server.MaxPlayers connections hold one.
-// Thread-safe; neither operation ever waits.
+// The connection slots: at most Server.MaxPlayers connections hold one, and
+// no more than the descriptor limit leaves room for. Thread-safe; no
+// operation ever waits.
 #pragma once
+
+#include <cstdint>
 
 namespace comms {
 
@@ -8,5 +11,8 @@ namespace comms {
 bool leaseAcquire();
 // Gives back a slot taken by leaseAcquire.
 void leaseRelease();
+// Caps the slots at `n` below Server.MaxPlayers; negative: no cap. Set at
+// start-up from the descriptor limit.
+void leaseCap(std::int64_t n);
 
 }  // namespace comms

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "comms/comms.h"
+#include "comms/descriptors.h"
 #include "comms/listener.h"
 #include "event/pool.h"
 #include "frontend/frontend.h"
@@ -31,6 +32,7 @@ void Listen(std::string_view host, std::string_view port) {
     return std::unique_ptr<Frontend>(
         std::make_unique<dialogue>(std::move(log), std::move(output), host));
   };
+  RaiseDescriptorLimit();
   if (Open(host, port, newDialogue) == 0) return;
   event::Run();
 }

@@ -2,32 +2,87 @@
 
 #include <fmt/format.h>
 
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 #include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <memory>
 #include <string>
 #include <utility>
 
+#include "comms/accept_errors.h"
+#include "comms/farewell.h"
 #include "event/pool.h"
 #include "logging/log.h"
+#include "text/text.h"
 
 namespace comms {
 namespace {
 
 using asio::ip::tcp;
 
+// One descriptor held back so that, when the process has run out, a waiting
+// connection can still be accepted, told the server is busy and closed.
+// Left waiting, it would make every accept fail again at once.
+class spareDescriptor {
+ public:
+  spareDescriptor() { reserve(); }
+  ~spareDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+  spareDescriptor(const spareDescriptor&) = delete;
+  spareDescriptor& operator=(const spareDescriptor&) = delete;
+
+  // Accepts one waiting connection on `listener` in the spare's place,
+  // writes the busy farewell to it without waiting and closes it.
+  void turnAway(int listener) {
+    if (fd < 0) return;
+    ::close(fd);
+    fd = -1;
+    if (const int c = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); c >= 0) {
+      static const std::string text =
+          text::Fold(busyFarewell, termColumns) + text::Fold(farewell, termColumns);
+      [[maybe_unused]] const auto sent =
+          ::send(c, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      ::close(c);
+    }
+    reserve();
+  }
+
+ private:
+  void reserve() {
+    if (fd < 0) fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  }
+  int fd = -1;
+};
+
 asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, NewFrontend newFrontend) {
+  spareDescriptor spare;
+  AcceptErrors errors;
+  asio::steady_timer pause(acceptor->get_executor());
   for (std::uint64_t sequence = 0;;) {
     auto strand = asio::make_strand(event::Context());
     std::error_code ec;
     auto socket =
         co_await acceptor->async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
+    const auto now = AcceptErrors::Clock::now();
     if (ec) {
-      LOG("Error accepting connection: {}", ec.message());
+      const bool exhausted = ec.category() == asio::error::get_system_category() &&
+                             ExhaustedError(ec.value());
+      if (auto line = errors.Failed(ec.message(), exhausted, now)) LOG("{}", *line);
+      if (exhausted) spare.turnAway(acceptor->native_handle());
+      if (errors.Pause().count() > 0) {
+        pause.expires_after(errors.Pause());
+        co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+      }
       continue;
     }
+    if (auto line = errors.Accepted(now)) LOG("{}", *line);
     Client::Serve(std::move(socket), sequence++, newFrontend);
   }
 }

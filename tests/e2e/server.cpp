@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,28 +29,36 @@ std::filesystem::path binary() {
 
 }  // namespace
 
-Server::Server(std::string_view settings, std::string_view zone) {
+Server::Server(std::string_view settings, std::string_view zone, int maxFiles) {
   dir.Write("zones/test.ykd", zone);
   std::filesystem::create_directories(dir.path / "players");
   // Another process may take the port between our look and the server's bind.
   for (int attempt = 0; attempt < 5 && !Running(); ++attempt) {
-    if (start(settings)) return;
+    if (start(settings, maxFiles)) return;
   }
   ADD_FAILURE() << "lodestar did not start; its log:\n" << Log();
 }
 
-bool Server::start(std::string_view settings) {
+bool Server::start(std::string_view settings, int maxFiles) {
   port = comms::testing::FreePort();
   std::ostringstream config;
   config << "Server.Port: " << port << "\nStats.Rate: 0s\n" << settings << "\nWelcome!\n";
   const auto file = dir.Write("config.ykd", config.str());
   const auto log = dir.path / "lodestar.log";
+  const auto suppressions = dir.Write("ubsan.supp", "vptr_check:*\n");
   const auto program = binary();
 
   pid = ::fork();
   if (pid == 0) {
     const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(fd, STDERR_FILENO);
+    if (maxFiles > 0) {
+      const rlimit limit{static_cast<rlim_t>(maxFiles), static_cast<rlim_t>(maxFiles)};
+      ::setrlimit(RLIMIT_NOFILE, &limit);
+      // UBSan tests whether memory is readable through a pipe: with no
+      // descriptor left, every virtual call would look like a bad vptr.
+      ::setenv("UBSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
+    }
     ::execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
   }

@@ -49,13 +49,16 @@ class Server {
   // "Server.MaxPlayers: 1\n") added to the port and "Stats.Rate: 0s", the
   // greeting "Welcome!" and `zone` as the only zone file; waits until it
   // accepts connections. Fails the test (and leaves Running() false) when it
-  // does not start within ten seconds.
-  explicit Server(std::string_view settings = "", std::string_view zone = testZone);
+  // does not start within ten seconds. A `maxFiles` above zero is the
+  // process's descriptor limit, soft and hard.
+  explicit Server(std::string_view settings = "", std::string_view zone = testZone,
+                  int maxFiles = 0);
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
   bool Running() const { return pid > 0; }
+  pid_t Pid() const { return pid; }
   std::uint16_t Port() const { return port; }
 
   // A terminal connected to the server.
@@ -73,7 +76,7 @@ class Server {
   bool Logged(std::string_view text, int times, std::chrono::milliseconds within) const;
 
  private:
-  bool start(std::string_view settings);
+  bool start(std::string_view settings, int maxFiles);
 
   config::testing::TempDir dir;
   std::uint16_t port = 0;

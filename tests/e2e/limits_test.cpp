@@ -1,0 +1,117 @@
+// What a server short of connections, descriptors or patience does: one
+// address cannot take every slot, password guessing slows down and ends, and
+// running out of descriptors turns connections away without spinning.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/crypto.h"
+#include "tests/e2e/server.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto within = 5s;
+const std::string busy =
+    "\033[31m\r\nServer too busy. Please come back in a short while.\r\n" + bye;
+const std::string incorrect =
+    Reply({"\033[31mAcount ID or password is incorrect.\n\033[0m",
+           "Enter your account ID or just press enter to create a new account, enter QUIT to "
+           "leave the server:"});
+
+TEST(LimitsTest, ConnectionsBeyondMaxPerHostAreTurnedAway) {
+  Server server("Server.MaxPerHost: 2\n");
+  ASSERT_TRUE(server.Running());
+  auto first = Greeted(server), second = Greeted(server);
+  ASSERT_TRUE(first && second);
+  auto third = server.Connect();
+  ASSERT_TRUE(third->ReadToEnd(within));
+  EXPECT_EQ(third->Take(), busy);
+  EXPECT_TRUE(server.Logged("[2] connection error: Too many connections from one address\n", within));
+  // The turned-away connection held no slot; a connection that ends gives
+  // its place back.
+  first->Close();
+  ASSERT_TRUE(server.Logged("[0] connection closed\n", within));
+  EXPECT_TRUE(Greeted(server));
+}
+
+TEST(LimitsTest, AFailedLoginPausesTheNextAnswer) {
+  Server server;  // Login.FailDelay 1s
+  ASSERT_TRUE(server.Running());
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  auto t = Greeted(server);
+  ASSERT_TRUE(t);
+  Answer(*t, "account0001");
+  EXPECT_EQ(Answer(*t, "password0002"), incorrect);
+  ASSERT_TRUE(t->Send("account0001\n"));
+  // A player in the game from the same address is not held up meanwhile.
+  EXPECT_NE(Answer(*alice, "look").find("The Test Room"), std::string::npos);
+  EXPECT_FALSE(t->ReadUntil(prompt, 700ms));
+  EXPECT_TRUE(t->ReadUntil(prompt, within));
+}
+
+TEST(LimitsTest, TheFifthFailedLoginInARowClosesAndReconnectingDoesNotStartAgain) {
+  Server server("Login.FailDelay: 0s\nServer.LogClient: true\n");
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(NewPlayer(server, "account0001", "Alice"));
+  auto t = Greeted(server);
+  ASSERT_TRUE(t);
+  for (int i = 1; i < 5; ++i) {
+    Answer(*t, "account0001");
+    EXPECT_EQ(Answer(*t, "password000" + std::to_string(i + 1)), incorrect) << i;
+  }
+  Answer(*t, "account0001");
+  ASSERT_TRUE(t->Send("password0006\n"));
+  ASSERT_TRUE(t->ReadToEnd(within));
+  EXPECT_EQ(t->Take(), Reply({"\033[31mAcount ID or password is incorrect.\n\033[0m"}) + bye);
+  const auto hash = frontend::AccountHash("account0001");
+  EXPECT_TRUE(server.Logged("Login failure for " + hash + ".ykd from 127.0.0.1\n", 5, within));
+
+  auto again = Greeted(server);
+  ASSERT_TRUE(again);
+  Answer(*again, "account0001");
+  ASSERT_TRUE(again->Send("password0007\n"));
+  EXPECT_TRUE(again->ReadToEnd(within));
+}
+
+// With 1,030 connections under a limit of 1,024 the accept loop used to spin
+// at 100% CPU, logging 36,000 lines a second, and nobody got the busy text.
+// Now the slots stop short of the limit, leaving descriptors for saving and
+// logging in.
+TEST(LimitsTest, ConnectionsBeyondTheDescriptorLimitAreTurnedAwayAsBusy) {
+  Server server("Server.MaxPerHost: 0\n", testZone, 64);
+  ASSERT_TRUE(server.Running());
+  EXPECT_TRUE(server.Logged("Warning: Server.MaxPlayers 1024 and 32 spare descriptors exceed "
+                            "the descriptor limit 64: connections beyond 32 are turned away as "
+                            "busy\n",
+                            within));
+  std::vector<std::unique_ptr<Terminal>> held;
+  for (int i = 0; i < 32; ++i) {
+    auto t = server.Connect();
+    ASSERT_TRUE(t->ReadUntil(prompt, within)) << i;
+    ASSERT_EQ(t->Take(), greeting) << i;
+    held.push_back(std::move(t));
+  }
+  for (int i = 0; i < 5; ++i) {
+    auto t = server.Connect();
+    ASSERT_TRUE(t->ReadToEnd(within)) << i;
+    EXPECT_EQ(t->Take(), busy) << i;
+  }
+  EXPECT_TRUE(server.Logged("connection error: Server Full\n", 5, within));
+  EXPECT_EQ(server.Log().find("Error accepting connection"), std::string::npos);
+  // A player can still be made and saved while the slots are full.
+  held.pop_back();
+  ASSERT_TRUE(server.Logged("[31] connection closed\n", within));
+  auto carol = NewPlayer(server, "account0003", "Carol");
+  ASSERT_TRUE(carol);
+  EXPECT_NE(Answer(*carol, "save").find("You have been saved."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace e2e
