@@ -36,13 +36,16 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
       {"SERVER.IDLETIMEOUT", "1m30s", [] { return Server.IdleTimeout == 90s; }},
       {"SERVER.MAXPLAYERS", "3", [] { return Server.MaxPlayers == 3; }},
       {"SERVER.LOGCLIENT", "true", [] { return Server.LogClient; }},
+      {"SERVER.MAXPERHOST", "0", [] { return Server.MaxPerHost == 0; }},
       {"STATS.RATE", "0s", [] { return Stats.Rate == 0s; }},
       {"STATS.GC", "T", [] { return Stats.GC; }},
       {"INVENTORY.COMPACT", "7", [] { return Inventory.Compact == 7; }},
       {"INVENTORY.CROWDSIZE", "2", [] { return Inventory.CrowdSize == 2; }},
+      {"INVENTORY.MAXDEPTH", "1000", [] { return Inventory.MaxDepth == 1000; }},
       {"LOGIN.ACCOUNTLENGTH", "5", [] { return Login.AccountLength == 5; }},
       {"LOGIN.PASSWORDLENGTH", "6", [] { return Login.PasswordLength == 6; }},
       {"LOGIN.SALTLENGTH", "16", [] { return Login.SaltLength == 16; }},
+      {"LOGIN.FAILDELAY", "0s", [] { return Login.FailDelay == 0s; }},
       {"DEBUG.LONGLOG", "1", [] { return Debug.LongLog; }},
       {"DEBUG.PANIC", "", [] { return Debug.Panic; }},
       {"DEBUG.ALLOWDUMP", "True", [] { return Debug.AllowDump; }},
@@ -111,6 +114,22 @@ TEST_F(ApplyTest, NegativeMaxPlayersGivesTheDefault) {
   Apply(recordjar::Record{{"SERVER.MAXPLAYERS", "-5"}});
   EXPECT_EQ(Server.MaxPlayers, 1024);
   EXPECT_TRUE(cap.Contains("Server.MaxPlayers cannot be negative: -5, using default: 1024"));
+}
+
+// Nesting deeper than 1000 would let walks over containment exhaust the
+// stack; below 1 nothing could hold anything.
+TEST_F(ApplyTest, MaxDepthOutOfRangeGivesTheDefault) {
+  for (const char* raw : {"0", "-3", "1001", "deep"}) {
+    SCOPED_TRACE(raw);
+    testing::ResetSettings();
+    Inventory.MaxDepth = 5;
+    logging::Capture cap;
+    Apply(recordjar::Record{{"INVENTORY.MAXDEPTH", raw}});
+    EXPECT_EQ(Inventory.MaxDepth, 64);
+    EXPECT_TRUE(cap.Contains("Inventory.MaxDepth must be from 1 to 1000: "));
+  }
+  Apply(recordjar::Record{{"INVENTORY.MAXDEPTH", "1"}});
+  EXPECT_EQ(Inventory.MaxDepth, 1);
 }
 
 TEST_F(ApplyTest, BadValueFallsBackToTheCodecDefault) {
