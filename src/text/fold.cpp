@@ -15,7 +15,6 @@ constexpr std::size_t reset = 0;           // a width counter after it is emptie
 constexpr std::size_t space = 1;           // width of the space put between words
 constexpr std::size_t lines = 24;          // spare room for the page's line breaks
 constexpr char32_t visibleSpace = 0x2420;  // a space that never breaks a line
-constexpr std::string_view visibleSpaceUtf8 = "\u2420";
 constexpr std::string_view runeErrorUtf8 = "\uFFFD";
 
 bool isTrailingBlank(char32_t r) { return r != '\n' && IsSpace(r); }
