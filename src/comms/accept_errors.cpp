@@ -7,9 +7,7 @@
 
 namespace comms {
 
-bool ExhaustedError(int e) {
-  return e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM;
-}
+bool ExhaustedError(int e) { return e == EMFILE || e == ENFILE || e == ENOBUFS || e == ENOMEM; }
 
 std::string AcceptErrors::line(std::string_view what) const {
   if (unlogged <= 1) return fmt::format("Error accepting connection: {}", what);

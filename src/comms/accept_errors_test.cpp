@@ -28,7 +28,8 @@ TEST(AcceptErrorsTest, RunningOutOfDescriptorsPausesLongerUpToASecond) {
 TEST(AcceptErrorsTest, LogsAtMostOneLineASecondWithTheCount) {
   AcceptErrors e;
   const auto t0 = AcceptErrors::Clock::now();
-  EXPECT_EQ(e.Failed("Too many open files", true, t0), "Error accepting connection: Too many open files");
+  EXPECT_EQ(e.Failed("Too many open files", true, t0),
+            "Error accepting connection: Too many open files");
   for (int i = 1; i <= 36000; ++i) {
     ASSERT_EQ(e.Failed("Too many open files", true, t0 + i * 27us), std::nullopt) << i;
   }

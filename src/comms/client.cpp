@@ -83,7 +83,8 @@ std::string addressOf(const Socket& s) {
   std::error_code ec;
   auto a = s.remote_endpoint(ec).address();
   if (ec) return "?";
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
+  if (a.is_v6() && a.to_v6().is_v4_mapped())
+    a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
   return a.to_string();
 }
 

@@ -164,7 +164,7 @@ class Client final : public has::Writer,
   const std::string local, remote;  // host:port, for error texts
   const std::string host;           // the remote address alone, for Server.MaxPerHost
   bool leased = false;
-  bool hostCounted = false;  // counted in Server.MaxPerHost
+  bool hostCounted = false;            // counted in Server.MaxPerHost
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
 
   mutable std::mutex errMu;

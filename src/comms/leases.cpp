@@ -16,7 +16,8 @@ std::atomic<std::int64_t> cap{-1};    // slots the descriptors leave room for; -
 
 bool leaseAcquire() {
   const std::int64_t c = cap.load(std::memory_order_relaxed);
-  const std::int64_t max = c < 0 ? config::Server.MaxPlayers : std::min(config::Server.MaxPlayers, c);
+  const std::int64_t max =
+      c < 0 ? config::Server.MaxPlayers : std::min(config::Server.MaxPlayers, c);
   auto taken = leases.load(std::memory_order_relaxed);
   do {
     if (taken >= max) return false;

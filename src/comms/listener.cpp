@@ -1,8 +1,7 @@
 #include "comms/listener.h"
 
-#include <fmt/format.h>
-
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -72,8 +71,8 @@ asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, NewFro
         co_await acceptor->async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
     const auto now = AcceptErrors::Clock::now();
     if (ec) {
-      const bool exhausted = ec.category() == asio::error::get_system_category() &&
-                             ExhaustedError(ec.value());
+      const bool exhausted =
+          ec.category() == asio::error::get_system_category() && ExhaustedError(ec.value());
       if (auto line = errors.Failed(ec.message(), exhausted, now)) LOG("{}", *line);
       if (exhausted) spare.turnAway(acceptor->native_handle());
       if (errors.Pause().count() > 0) {

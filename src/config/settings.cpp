@@ -87,7 +87,9 @@ constexpr std::array keys = {
         [](std::string_view r) { Login.PasswordLength = decode::Integer(r); }},
     Key{"LOGIN.SALTLENGTH", [](std::string_view r) { Login.SaltLength = decode::Integer(r); }},
     Key{"LOGIN.FAILDELAY",
-        [](std::string_view r) { Login.FailDelay = std::max(decode::Duration(r), std::chrono::seconds(0)); }},
+        [](std::string_view r) {
+          Login.FailDelay = std::max(decode::Duration(r), std::chrono::seconds(0));
+        }},
     Key{"DEBUG.LONGLOG", [](std::string_view r) { Debug.LongLog = decode::Boolean(r); }},
     Key{"DEBUG.PANIC", [](std::string_view r) { Debug.Panic = decode::Boolean(r); }},
     Key{"DEBUG.ALLOWDUMP", [](std::string_view r) { Debug.AllowDump = decode::Boolean(r); }},

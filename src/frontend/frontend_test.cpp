@@ -356,8 +356,9 @@ TEST_F(FrontendTest, ThirtyThousandNestedBagsAreRefusedAtOnce) {
   Connection c;
   c.Type("");
   logging::Capture cap;
-  EXPECT_NE(Login(c, "ann@example.org", "correct horse").find("there is a problem with your account"),
-            std::string::npos);
+  EXPECT_NE(
+      Login(c, "ann@example.org", "correct horse").find("there is a problem with your account"),
+      std::string::npos);
   EXPECT_TRUE(cap.Contains("[Record 65] Inventory nested deeper than 64 levels: "));
 }
 
@@ -487,8 +488,8 @@ TEST_F(FrontendTest, AFailedFirstSaveCreatesNoAccount) {
   EXPECT_NE(out.find(red + "Oops! There was an error saving. Please notify admin."),
             std::string::npos)
       << out;
-  const auto tail = red + "Your account could not be created. Please try again later.\n" +
-                    reset + "\n" + accountQuestion + "\n" + prompt;
+  const auto tail = red + "Your account could not be created. Please try again later.\n" + reset +
+                    "\n" + accountQuestion + "\n" + prompt;
   ASSERT_GE(out.size(), tail.size());
   EXPECT_EQ(out.substr(out.size() - tail.size()), tail);
   EXPECT_EQ(out.find("Welcome"), std::string::npos) << out;
@@ -501,8 +502,8 @@ TEST_F(FrontendTest, AFailedFirstSaveCreatesNoAccount) {
   Connection d;
   EXPECT_EQ(Create(d, "ann@example.org", "correct horse", "Ann").find("The account ID"),
             std::string::npos);
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "players" /
-                                      (AccountHash("ann@example.org") + ".ykd")));
+  EXPECT_TRUE(
+      std::filesystem::exists(dir.path / "players" / (AccountHash("ann@example.org") + ".ykd")));
 }
 
 TEST_F(FrontendTest, ClosingInTheMenuFreesThePlayerWithoutQuit) {

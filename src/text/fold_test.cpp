@@ -91,8 +91,12 @@ TEST(FoldTest, VisibleSpaceJoinsWordsAndBecomesASpace) {
 TEST(FoldTest, InvalidUtf8ReadsAsReplacementCharacter) {
   expectFolds({
       {"aaa \xff bbb ccc", 7, "aaa \uFFFD\r\nbbb ccc"},
-      {"a\xed\xa0\x80" "b", 80, "a\uFFFD\uFFFD\uFFFDb"},
-      {"a\xf4\x90\x80\x80" "b", 80, "a\uFFFD\uFFFD\uFFFD\uFFFDb"},
+      {"a\xed\xa0\x80"
+       "b",
+       80, "a\uFFFD\uFFFD\uFFFDb"},
+      {"a\xf4\x90\x80\x80"
+       "b",
+       80, "a\uFFFD\uFFFD\uFFFD\uFFFDb"},
       {"aaa \xed\xa0\x80 bbb", 7, "aaa \uFFFD\uFFFD\uFFFD\r\nbbb"},
       {"aaa \xf4\x90\x80\x80 bbb", 8, "aaa \uFFFD\uFFFD\uFFFD\uFFFD\r\nbbb"},
       // Valid characters of every length stay as they are.

@@ -1,6 +1,6 @@
 #include <gmock/gmock.h>
-#include <sys/stat.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -249,9 +249,11 @@ TEST_F(LoadTest, NestingDeeperThanTheLimitIsRefused) {
   const struct {
     std::string_view name, zone, refused;
   } cases[] = {
-      {"by inventory", "Ref: A\nInventory: B\n%%\nRef: B\nInventory: C\n%%\nRef: C\nInventory: D\n%%\nRef: D\n",
+      {"by inventory",
+       "Ref: A\nInventory: B\n%%\nRef: B\nInventory: C\n%%\nRef: C\nInventory: D\n%%\nRef: D\n",
        "Nesting too deep: cannot put D into C, Inventory.MaxDepth is 3"},
-      {"by location", "Ref: A\n%%\nRef: B\nLocation: A\n%%\nRef: C\nLocation: B\n%%\nRef: D\nLocation: C\n",
+      {"by location",
+       "Ref: A\n%%\nRef: B\nLocation: A\n%%\nRef: C\nLocation: B\n%%\nRef: D\nLocation: C\n",
        "Nesting too deep: cannot put D into C, Inventory.MaxDepth is 3"},
       // D is placed through the shallow C, which leaves it four levels deep
       // in A: the copy of A is what the limit refuses.

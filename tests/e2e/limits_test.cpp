@@ -32,7 +32,8 @@ TEST(LimitsTest, ConnectionsBeyondMaxPerHostAreTurnedAway) {
   auto third = server.Connect();
   ASSERT_TRUE(third->ReadToEnd(within));
   EXPECT_EQ(third->Take(), busy);
-  EXPECT_TRUE(server.Logged("[2] connection error: Too many connections from one address\n", within));
+  EXPECT_TRUE(
+      server.Logged("[2] connection error: Too many connections from one address\n", within));
   // The turned-away connection held no slot; a connection that ends gives
   // its place back.
   first->Close();
@@ -87,10 +88,11 @@ TEST(LimitsTest, TheFifthFailedLoginInARowClosesAndReconnectingDoesNotStartAgain
 TEST(LimitsTest, ConnectionsBeyondTheDescriptorLimitAreTurnedAwayAsBusy) {
   Server server("Server.MaxPerHost: 0\n", testZone, 64);
   ASSERT_TRUE(server.Running());
-  EXPECT_TRUE(server.Logged("Warning: Server.MaxPlayers 1024 and 32 spare descriptors exceed "
-                            "the descriptor limit 64: connections beyond 32 are turned away as "
-                            "busy\n",
-                            within));
+  EXPECT_TRUE(
+      server.Logged("Warning: Server.MaxPlayers 1024 and 32 spare descriptors exceed "
+                    "the descriptor limit 64: connections beyond 32 are turned away as "
+                    "busy\n",
+                    within));
   std::vector<std::unique_ptr<Terminal>> held;
   for (int i = 0; i < 32; ++i) {
     auto t = server.Connect();
