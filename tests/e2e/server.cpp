@@ -45,7 +45,6 @@ bool Server::start(std::string_view settings, int maxFiles) {
   config << "Server.Port: " << port << "\nStats.Rate: 0s\n" << settings << "\nWelcome!\n";
   const auto file = dir.Write("config.ykd", config.str());
   const auto log = dir.path / "lodestar.log";
-  const auto suppressions = dir.Write("ubsan.supp", "vptr_check:*\n");
   const auto program = binary();
 
   pid = ::fork();
@@ -55,9 +54,6 @@ bool Server::start(std::string_view settings, int maxFiles) {
     if (maxFiles > 0) {
       const rlimit limit{static_cast<rlim_t>(maxFiles), static_cast<rlim_t>(maxFiles)};
       ::setrlimit(RLIMIT_NOFILE, &limit);
-      // UBSan tests whether memory is readable through a pipe: with no
-      // descriptor left, every virtual call would look like a bad vptr.
-      ::setenv("UBSAN_OPTIONS", ("suppressions=" + suppressions.string()).c_str(), 1);
     }
     ::execl(program.c_str(), program.c_str(), file.c_str(), static_cast<char*>(nullptr));
     ::_exit(127);
