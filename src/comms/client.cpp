@@ -34,6 +34,7 @@ constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated 
 // Every write that ends with a prompt ends with these bytes (the players',
 // the front end's and tooMuch).
 constexpr std::string_view prompt = "\033[35m>";
+constexpr auto finishLimit = std::chrono::seconds(1);  // the transport's goodbye
 
 std::atomic<std::int64_t> live{0};  // connections accepted and not yet closed
 
@@ -106,8 +107,9 @@ std::string HostPort(const asio::ip::tcp::endpoint& e) {
 
 std::int64_t Connections() { return live.load(std::memory_order_relaxed); }
 
-Client::Client(Socket s, std::uint64_t sequence)
-    : socket(std::move(s)),
+Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
+    : transport(std::move(t)),
+      socket(transport->Lowest()),
       strand(socket.get_executor()),
       log(logging::NewConn(sequence)),
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
@@ -133,8 +135,9 @@ Client::Client(Socket s, std::uint64_t sequence)
 
 Client::~Client() = default;
 
-void Client::Serve(Socket socket, std::uint64_t sequence, const NewFrontend& newFrontend) {
-  auto c = std::make_shared<Client>(std::move(socket), sequence);
+void Client::Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
+                   const NewFrontend& newFrontend) {
+  auto c = std::make_shared<Client>(std::move(transport), sequence);
   c->leased = leaseAcquire();
   if (c->leased) c->hostCounted = hostAcquire(c->host);
   if (!c->leased) {
@@ -284,10 +287,8 @@ asio::awaitable<std::optional<std::span<char>>> Client::readLine() {
 asio::awaitable<std::error_code> Client::readMore() {
   for (;;) {
     std::error_code ec;
-    const auto n = co_await socket.async_read_some(
-        asio::buffer(in.data() + tail, in.size() - tail),
-        asio::bind_cancellation_slot(readCancel.slot(),
-                                     asio::redirect_error(asio::use_awaitable, ec)));
+    const auto n = co_await transport->ReadSome(asio::buffer(in.data() + tail, in.size() - tail),
+                                                readCancel.slot(), ec);
     received(n);
     if (ec != asio::error::operation_aborted || Error().code) co_return ec;
     if (readTimer.expiry() <= std::chrono::steady_clock::now()) co_return errc::idleTimeout;
@@ -334,6 +335,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
     drained.expires_after(config::Server.IdleTimeout);
     co_await drained.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
   }
+  if (f.temporary) co_await finish();
   // The drain above is the lingering: a lingering close would hold this
   // worker thread for up to 10 s while a client takes nothing. What the
   // system still holds goes out after the close all the same.
@@ -349,6 +351,18 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   writeTimer.cancel();
   if (leased) leaseRelease();
   if (hostCounted) hostRelease(host);
+}
+
+asio::awaitable<void> Client::finish() {
+  // A peer that never answers a TLS close_notify holds nothing for long.
+  auto stop = std::make_shared<asio::cancellation_signal>();
+  asio::steady_timer limit(strand, std::min<std::chrono::steady_clock::duration>(
+                                       finishLimit, config::Server.IdleTimeout));
+  limit.async_wait([stop](const std::error_code& ec) {
+    if (!ec) stop->emit(asio::cancellation_type::terminal);
+  });
+  co_await transport->Finish(stop->slot());
+  limit.cancel();
 }
 
 void Client::received(std::size_t n) {
@@ -488,15 +502,8 @@ void Client::startWrite() {
   }
   writeDeadline = std::chrono::steady_clock::now() + config::Server.IdleTimeout;
   if (!writeTimerArmed) armWriteTimer();
-  auto done = asio::bind_cancellation_slot(
-      writeCancel.slot(),
-      [self = shared_from_this()](const std::error_code& ec, std::size_t) { self->written(ec); });
-  // One piece takes the write path for a single buffer, the cheaper one.
-  if (gather.size() == 1) {
-    asio::async_write(socket, gather.front(), std::move(done));
-  } else {
-    asio::async_write(socket, gather, std::move(done));
-  }
+  transport->Write(gather, writeCancel.slot(),
+                   [self = shared_from_this()](const std::error_code& ec) { self->written(ec); });
 }
 
 std::string Client::onWire(std::string_view data) const {

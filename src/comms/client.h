@@ -10,10 +10,7 @@
 #include <array>
 #include <asio/awaitable.hpp>
 #include <asio/cancellation_signal.hpp>
-#include <asio/io_context.hpp>
-#include <asio/ip/tcp.hpp>
 #include <asio/steady_timer.hpp>
-#include <asio/strand.hpp>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +25,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
 #include "logging/conn.h"
@@ -60,9 +58,6 @@ class Frontend {
 using NewFrontend = std::function<std::unique_ptr<Frontend>(
     logging::Conn, std::shared_ptr<has::Writer>, const std::string& host)>;
 
-using Strand = asio::strand<asio::io_context::executor_type>;
-using Socket = asio::basic_stream_socket<asio::ip::tcp, Strand>;
-
 // "host:port", the host bracketed when it is an IPv6 address.
 std::string JoinHostPort(std::string_view host, std::string_view port);
 std::string HostPort(const asio::ip::tcp::endpoint& e);
@@ -81,11 +76,12 @@ class Client final : public has::Writer,
   // Prepares an accepted connection: socket options, a slot (or noLease
   // recorded) and, with a slot, its front end; then starts its task on its
   // strand, which shows the greeting and serves the connection until an
-  // error is recorded.
-  static void Serve(Socket socket, std::uint64_t sequence, const NewFrontend& newFrontend);
+  // error is recorded. `transport` is ready for lines (any handshake done).
+  static void Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
+                    const NewFrontend& newFrontend);
 
   // Use Serve; public for make_shared.
-  Client(Socket socket, std::uint64_t sequence);
+  Client(std::unique_ptr<Transport> transport, std::uint64_t sequence);
   ~Client() override;
   Client(const Client&) = delete;
   Client& operator=(const Client&) = delete;
@@ -128,6 +124,8 @@ class Client final : public has::Writer,
   // Runs once, at the end of process; a fault in the front end's Close is
   // caught like one in serve and kept in `fault` unless it holds one already.
   asio::awaitable<void> close(std::exception_ptr& fault);
+  // The transport's goodbye, bounded by finishLimit.
+  asio::awaitable<void> finish();
   // In a catch handler: logs the fault unless Debug.Panic, records
   // errc::fault (first error wins) and returns the fault.
   std::exception_ptr caught();
@@ -158,7 +156,8 @@ class Client final : public has::Writer,
   Failure netFailure(std::string_view op, const std::error_code& ec) const;
   void zero(std::size_t from, std::size_t to);
 
-  Socket socket;
+  const std::unique_ptr<Transport> transport;
+  Socket& socket;  // the transport's TCP connection
   const Strand strand;
   const logging::Conn log;
   const std::string local, remote;  // host:port, for error texts

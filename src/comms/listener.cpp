@@ -82,7 +82,7 @@ asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, NewFro
       continue;
     }
     if (auto line = errors.Accepted(now)) LOG("{}", *line);
-    Client::Serve(std::move(socket), sequence++, newFrontend);
+    Client::Serve(NewTcp(std::move(socket)), sequence++, newFrontend);
   }
 }
 
