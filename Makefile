@@ -4,6 +4,7 @@ JOBS ?= $(shell nproc)
 .PHONY: run test bootstrap release asan tsan bench fuzz clean
 
 run: release
+	@scripts/tls-cert data/tls-cert.pem data/tls-key.pem
 	./build/release/src/server/lodestar
 
 test: bootstrap

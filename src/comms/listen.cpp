@@ -1,10 +1,12 @@
-// Listen: the listener with the real front end, run for the life of the process.
+// Listen: the listeners with the real front end, run for the life of the process.
 #include <memory>
 #include <utility>
 
 #include "comms/comms.h"
 #include "comms/descriptors.h"
 #include "comms/listener.h"
+#include "comms/secure.h"
+#include "config/settings.h"
 #include "event/pool.h"
 #include "frontend/frontend.h"
 
@@ -33,7 +35,20 @@ void Listen(std::string_view host, std::string_view port) {
         std::make_unique<dialogue>(std::move(log), std::move(output), host));
   };
   RaiseDescriptorLimit();
-  if (Open(host, port, newDialogue) == 0) return;
+  // One count for all listeners, so a connection number names one connection.
+  auto numbers = std::make_shared<std::atomic<std::uint64_t>>(0);
+  const auto on = [](const std::string& p) { return !p.empty() && p != "0"; };
+  // The plain listener comes last: its log line tells that all are up.
+  if (on(config::Server.TLSPort)) {
+    if (auto tls = TlsAccepted(newDialogue)) {
+      OpenWith(host, config::Server.TLSPort, "TLS ", std::move(tls), numbers);
+    }
+  }
+  if (on(config::Server.WebPort)) {
+    OpenWith(host, config::Server.WebPort, "web ", WebAccepted(newDialogue, LODESTAR_WEB_DIR),
+             numbers);
+  }
+  if (OpenWith(host, port, "", Plain(newDialogue), numbers) == 0) return;
   event::Run();
 }
 

@@ -60,11 +60,12 @@ class spareDescriptor {
   int fd = -1;
 };
 
-asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, NewFrontend newFrontend) {
+asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, Accepted accepted,
+                                 Numbers numbers) {
   spareDescriptor spare;
   AcceptErrors errors;
   asio::steady_timer pause(acceptor->get_executor());
-  for (std::uint64_t sequence = 0;;) {
+  for (;;) {
     auto strand = asio::make_strand(event::Context());
     std::error_code ec;
     auto socket =
@@ -82,13 +83,25 @@ asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, NewFro
       continue;
     }
     if (auto line = errors.Accepted(now)) LOG("{}", *line);
-    Client::Serve(NewTcp(std::move(socket)), sequence++, newFrontend);
+    accepted(std::move(socket), numbers->fetch_add(1));
   }
 }
 
 }  // namespace
 
+Accepted Plain(NewFrontend newFrontend) {
+  return [newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
+    Client::Serve(NewTcp(std::move(socket)), sequence, newFrontend);
+  };
+}
+
 std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend newFrontend) {
+  return OpenWith(host, port, "", Plain(std::move(newFrontend)),
+                  std::make_shared<std::atomic<std::uint64_t>>(0));
+}
+
+std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
+                       Accepted accepted, Numbers numbers) {
   auto& context = event::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
@@ -110,9 +123,10 @@ std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend new
         fmt::format("listen tcp {}: {}", HostPort(endpoint), ec.message()));
     return 0;
   }
-  LOG("Accepting connections on: {}", HostPort(endpoint));
+  LOG("Accepting {}connections on: {}", what, HostPort(endpoint));
   const auto bound = acceptor->local_endpoint(ec).port();
-  asio::co_spawn(context, acceptLoop(std::move(acceptor), std::move(newFrontend)), asio::detached);
+  asio::co_spawn(context, acceptLoop(std::move(acceptor), std::move(accepted), std::move(numbers)),
+                 asio::detached);
   return bound;
 }
 

@@ -2,7 +2,10 @@
 // each served by a Client with a front end from `newFrontend`.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "comms/client.h"
@@ -14,5 +17,18 @@ namespace comms {
 // the port listened on, or 0 when the listener cannot be set up (logged as
 // "Error resolving local address: %s" or "Error setting up listener: %s").
 std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend newFrontend);
+
+// What a listener does with each accepted connection and its number.
+using Accepted = std::function<void(Socket, std::uint64_t)>;
+// The next connection number, shared by the listeners that count together.
+using Numbers = std::shared_ptr<std::atomic<std::uint64_t>>;
+
+// Serves each connection as plain TCP with a front end from `newFrontend`.
+Accepted Plain(NewFrontend newFrontend);
+
+// As Open, but each connection goes to `accepted` with the next of
+// `numbers`, and the log line reads "Accepting `what`connections on: %s".
+std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
+                       Accepted accepted, Numbers numbers);
 
 }  // namespace comms

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "logging/log.h"
 #include "recordjar/decode.h"
@@ -62,6 +63,20 @@ std::string greeting(std::string_view raw) {
   return text::Colorize(g);
 }
 
+// Words separated by white space, as given.
+std::vector<std::string> words(std::string_view raw) {
+  std::vector<std::string> out;
+  std::string w;
+  for (const char c : decode::String(raw) + " ") {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r') {
+      if (!w.empty()) out.push_back(std::exchange(w, {}));
+    } else {
+      w += c;
+    }
+  }
+  return out;
+}
+
 struct Key {
   std::string_view name;  // upper case
   void (*apply)(std::string_view raw);
@@ -75,6 +90,11 @@ constexpr std::array keys = {
     Key{"SERVER.MAXPLAYERS", setMaxPlayers},
     Key{"SERVER.LOGCLIENT", [](std::string_view r) { Server.LogClient = decode::Boolean(r); }},
     Key{"SERVER.MAXPERHOST", [](std::string_view r) { Server.MaxPerHost = decode::Integer(r); }},
+    Key{"SERVER.TLSPORT", [](std::string_view r) { Server.TLSPort = decode::String(r); }},
+    Key{"SERVER.TLSCERT", [](std::string_view r) { Server.TLSCert = decode::String(r); }},
+    Key{"SERVER.TLSKEY", [](std::string_view r) { Server.TLSKey = decode::String(r); }},
+    Key{"SERVER.WEBPORT", [](std::string_view r) { Server.WebPort = decode::String(r); }},
+    Key{"SERVER.WEBORIGINS", [](std::string_view r) { Server.WebOrigins = words(r); }},
     Key{"STATS.RATE", [](std::string_view r) { Stats.Rate = decode::Duration(r); }},
     Key{"STATS.GC", [](std::string_view r) { Stats.GC = decode::Boolean(r); }},
     Key{"INVENTORY.COMPACT", [](std::string_view r) { Inventory.Compact = decode::Integer(r); }},

@@ -20,6 +20,11 @@ struct ServerGroup {
   std::int64_t MaxPlayers = 1024;  // connection slots and message buffers; never negative
   bool LogClient = false;
   std::int64_t MaxPerHost = 16;  // connections from one remote address; 0: no limit
+  std::string TLSPort = "0";             // TLS listener on Host; 0: none
+  std::string TLSCert = "tls-cert.pem";  // PEM certificate chain, relative to DataDir
+  std::string TLSKey = "tls-key.pem";    // PEM private key, relative to DataDir
+  std::string WebPort = "0";             // web client page and WebSocket on Host; 0: none
+  std::vector<std::string> WebOrigins;   // page origins allowed to connect; empty: the same host
   std::string DataDir = ".";    // absolute directory of the loaded file; not a key
   bool SetPermissions = false;  // create player and profile files 0660; not a key
 };

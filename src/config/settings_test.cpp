@@ -37,6 +37,15 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
       {"SERVER.MAXPLAYERS", "3", [] { return Server.MaxPlayers == 3; }},
       {"SERVER.LOGCLIENT", "true", [] { return Server.LogClient; }},
       {"SERVER.MAXPERHOST", "0", [] { return Server.MaxPerHost == 0; }},
+      {"SERVER.TLSPORT", "4002", [] { return Server.TLSPort == "4002"; }},
+      {"SERVER.TLSCERT", "a.pem", [] { return Server.TLSCert == "a.pem"; }},
+      {"SERVER.TLSKEY", "b.pem", [] { return Server.TLSKey == "b.pem"; }},
+      {"SERVER.WEBPORT", "4080", [] { return Server.WebPort == "4080"; }},
+      {"SERVER.WEBORIGINS", " https://a.example:8443\thttp://B.example ",
+       [] {
+         return Server.WebOrigins ==
+                std::vector<std::string>{"https://a.example:8443", "http://B.example"};
+       }},
       {"STATS.RATE", "0s", [] { return Stats.Rate == 0s; }},
       {"STATS.GC", "T", [] { return Stats.GC; }},
       {"INVENTORY.COMPACT", "7", [] { return Inventory.Compact == 7; }},

@@ -28,6 +28,10 @@ Answer refuse(int status, std::string_view why, std::string_view extra = {}) {
 
 }  // namespace
 
+Answer Refuse(int status) {
+  return refuse(status, status == 431 ? "Request head too large." : "Bad request.");
+}
+
 Site Site::Load(const std::filesystem::path& dir, std::vector<std::string>& missing) {
   Site s;
   for (const auto name : pageFiles) {

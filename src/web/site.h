@@ -25,6 +25,9 @@ struct Answer {
   bool upgrade = false;  // 101: the connection now carries WebSocket frames
 };
 
+// A refusal with `status` for a request that could not be read (400, 431).
+Answer Refuse(int status);
+
 class Site {
  public:
   // Reads every file of pageFiles from `dir`; the names of those it cannot

@@ -1,0 +1,248 @@
+// The web listener: the client page over HTTP, and the game over a
+// WebSocket whose text messages are the client's lines.
+#include <asio/bind_cancellation_slot.hpp>
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+#include <asio/post.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
+#include <asio/use_awaitable.hpp>
+#include <asio/write.hpp>
+#include <deque>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comms/secure.h"
+#include "config/settings.h"
+#include "logging/conn.h"
+#include "text/text.h"
+#include "web/frame.h"
+#include "web/site.h"
+
+namespace comms {
+namespace {
+
+// A message longer than a line can be is refused by the line reader ("You
+// type too much."); one longer than this closes the connection.
+constexpr std::size_t maxMessage = 4 * inputBuffer;
+
+// The close code a connection ended with, as its error.
+class closeCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "websocket"; }
+  std::string message(int code) const override {
+    return fmt::format("websocket closed with {}", code);
+  }
+};
+const closeCategory closed;
+
+std::error_code closedWith(web::CloseCode c) { return {static_cast<int>(c), closed}; }
+
+class websocket final : public Transport {
+ public:
+  websocket(Socket socket, std::string early)
+      : wire(std::make_shared<state>(std::move(socket))) {
+    take(early);
+    web::Zero(early);
+  }
+  ~websocket() override { web::Zero(ready); }
+
+  Socket& Lowest() override { return wire->socket; }
+
+  asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
+                                        std::error_code& ec) override {
+    std::array<char, inputBuffer> raw;
+    for (;;) {
+      if (!ready.empty()) {
+        const std::size_t n = std::min(ready.size(), into.size());
+        std::copy_n(ready.data(), n, static_cast<char*>(into.data()));
+        std::fill_n(ready.begin(), n, '\0');
+        ready.erase(0, n);
+        co_return n;
+      }
+      if (ended) {
+        ec = ended;
+        co_return 0;
+      }
+      const auto n = co_await wire->socket.async_read_some(
+          asio::buffer(raw),
+          asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ec)));
+      if (ec) co_return 0;
+      take(std::string_view(raw.data(), n));
+      std::fill_n(raw.begin(), n, '\0');
+    }
+  }
+
+  void Write(const std::vector<asio::const_buffer>& data, asio::cancellation_slot slot,
+             Done done) override {
+    if (wire->closing) {
+      asio::post(wire->socket.get_executor(), [done = std::move(done)] { done(asio::error::shut_down); });
+      return;
+    }
+    // One text message per write, its pieces joined.
+    std::string text;
+    text.reserve(asio::buffer_size(data));
+    for (const auto& b : data) text.append(static_cast<const char*>(b.data()), b.size());
+    if (!web::ValidUtf8(text)) text = web::ToValidUtf8(text);
+    wire->send(web::Encode(web::Opcode::Text, text), std::move(done), slot);
+  }
+
+  asio::awaitable<void> Finish(asio::cancellation_slot slot) override {
+    if (wire->closing || wire->busy) co_return;
+    wire->closing = true;
+    const std::string frame = web::EncodeClose(web::CloseCode::Normal);
+    std::error_code ignored;
+    co_await asio::async_write(
+        wire->socket, asio::buffer(frame),
+        asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ignored)));
+  }
+
+ private:
+  // The socket and the frames waiting to go out, shared with the handlers
+  // of the writes in flight (a pong may still be on its way when the
+  // client is gone). Strand only.
+  struct state : std::enable_shared_from_this<state> {
+    explicit state(Socket s) : socket(std::move(s)) {}
+    struct out {
+      std::string frame;
+      Done done;  // empty for the transport's own frames
+      asio::cancellation_slot slot;
+    };
+
+    void send(std::string frame, Done done = {}, asio::cancellation_slot slot = {}) {
+      queue.push_back({std::move(frame), std::move(done), slot});
+      if (!busy) next();
+    }
+
+    void next() {
+      busy = !queue.empty();
+      if (!busy) return;
+      auto& o = queue.front();
+      asio::async_write(socket, asio::buffer(o.frame),
+                        asio::bind_cancellation_slot(
+                            o.slot, [self = shared_from_this()](const std::error_code& ec,
+                                                                std::size_t) { self->sent(ec); }));
+    }
+
+    void sent(const std::error_code& ec) {
+      auto done = std::move(queue.front().done);
+      queue.pop_front();
+      if (ec) {
+        closing = true;
+        busy = false;
+        for (auto& o : queue) {
+          if (o.done) o.done(ec);
+        }
+        queue.clear();
+      }
+      if (done) done(ec);
+      if (!ec) next();
+    }
+
+    Socket socket;
+    std::deque<out> queue;  // queue.front() is in flight while busy
+    bool busy = false;
+    bool closing = false;  // a close frame has gone out or the socket failed: no more frames
+  };
+
+  // Decodes `bytes`: text messages become lines, pings are answered, a
+  // close is answered and ends the input, a fault closes with its code.
+  void take(std::string_view bytes) {
+    if (ended || bytes.empty()) return;
+    messages.clear();
+    auto failed = decoder.Feed(bytes, messages);
+    for (auto& m : messages) {
+      if (failed || ended) {
+      } else if (m.op == web::Opcode::Text) {
+        ready += m.payload;
+        ready += '\n';
+      } else if (m.op == web::Opcode::Binary) {
+        failed = web::CloseCode::Unsupported;
+      } else if (m.op == web::Opcode::Ping) {
+        if (!wire->closing) wire->send(web::Encode(web::Opcode::Pong, m.payload));
+      } else if (m.op == web::Opcode::Close) {
+        if (!wire->closing) wire->send(web::EncodeClose(web::CloseCode::Normal));
+        wire->closing = true;
+        ended = asio::error::eof;
+      }
+      web::Zero(m.payload);
+    }
+    if (failed && !ended) {
+      if (!wire->closing) wire->send(web::EncodeClose(*failed));
+      wire->closing = true;
+      ended = closedWith(*failed);
+    }
+  }
+
+  std::shared_ptr<state> wire;
+  web::Decoder decoder{web::Peer::Client, maxMessage};
+  std::vector<web::Message> messages;
+  std::string ready;      // decoded lines not yet read
+  std::error_code ended;  // end of input: the peer's close or our refusal
+};
+
+asio::awaitable<void> serveHttp(std::shared_ptr<const web::Site> site, Socket socket,
+                                std::uint64_t sequence, NewFrontend newFrontend) {
+  const auto log = logging::NewConn(sequence);
+  asio::steady_timer limit(socket.get_executor());
+  const auto stop = HandshakeDeadline(limit);
+  std::string head;
+  std::array<char, 2048> buf;
+  web::Request req;
+  std::size_t used = 0;
+  auto parsed = web::Parsed::Incomplete;
+  std::error_code ec;
+  while (parsed == web::Parsed::Incomplete) {
+    const auto n = co_await socket.async_read_some(
+        asio::buffer(buf),
+        asio::bind_cancellation_slot(stop->slot(), asio::redirect_error(asio::use_awaitable, ec)));
+    if (ec) break;
+    head.append(buf.data(), n);
+    parsed = web::ParseRequest(head, req, used);
+  }
+  web::Answer answer;
+  if (!ec) {
+    if (parsed == web::Parsed::Done) {
+      answer = site->Respond(req, config::Server.WebOrigins);
+    } else {
+      answer = web::Refuse(parsed == web::Parsed::Bad ? 400 : 431);
+    }
+    co_await asio::async_write(
+        socket, asio::buffer(answer.bytes),
+        asio::bind_cancellation_slot(stop->slot(), asio::redirect_error(asio::use_awaitable, ec)));
+  }
+  limit.cancel();
+  if (ec || !answer.upgrade) {
+    if (ec) {
+      CONNLOG(log, "web request failed: {}",
+              ec == asio::error::operation_aborted ? "not finished in time" : ec.message());
+    } else if (answer.status >= 400) {
+      CONNLOG(log, "web request refused: {} {} {}", answer.status, text::Quote(req.method),
+              text::Quote(req.target));
+    }
+    std::error_code ignored;
+    socket.shutdown(asio::socket_base::shutdown_send, ignored);
+    socket.close(ignored);
+    co_return;
+  }
+  Client::Serve(std::make_unique<websocket>(std::move(socket), head.substr(used)), sequence,
+                newFrontend);
+  web::Zero(head);
+}
+
+}  // namespace
+
+Accepted WebAccepted(NewFrontend newFrontend, std::string_view pageDir) {
+  std::vector<std::string> missing;
+  auto site = std::make_shared<const web::Site>(web::Site::Load(pageDir, missing));
+  for (const auto& m : missing) LOG("Web client file missing: {}/{}", pageDir, m);
+  return [site, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
+    auto executor = socket.get_executor();
+    asio::co_spawn(executor, serveHttp(site, std::move(socket), sequence, newFrontend),
+                   asio::detached);
+  };
+}
+
+}  // namespace comms
