@@ -1,5 +1,6 @@
 // A terminal for tests: a TCP client on the loopback interface whose reads
-// are bounded in time.
+// are bounded in time. Subclasses may speak another protocol over the
+// connection (TLS, WebSocket) by overriding how bytes go out and come in.
 #pragma once
 
 #include <arpa/inet.h>
@@ -51,14 +52,17 @@ class Terminal {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) Close();
   }
-  ~Terminal() { Close(); }
+  virtual ~Terminal() { Close(); }
   Terminal(const Terminal&) = delete;
   Terminal& operator=(const Terminal&) = delete;
 
   bool Connected() const { return fd >= 0; }
 
   // Sends every byte of `bytes`; false when the connection failed.
-  bool Send(std::string_view bytes) {
+  virtual bool Send(std::string_view bytes) { return SendRaw(bytes); }
+
+  // Sends every byte of `bytes` on the TCP connection as they are.
+  bool SendRaw(std::string_view bytes) {
     while (!bytes.empty()) {
       const auto n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
       if (n <= 0) return false;
@@ -96,6 +100,18 @@ class Terminal {
     fd = -1;
   }
 
+ protected:
+  static constexpr long nothingYet = -2;
+  // What has arrived, as this terminal shows it: a count of bytes put in
+  // `buf`, 0 at end of input, -1 on error, nothingYet when the bytes that
+  // came decode to nothing so far.
+  virtual long receive(char* buf, std::size_t size) { return ::recv(fd, buf, size, 0); }
+  // Whether decoded input waits without a byte on the socket.
+  virtual bool buffered() const { return false; }
+  // Adds decoded input that arrived outside receive.
+  void arrived(std::string_view bytes) { got += bytes; }
+  int fd;
+
  private:
   // One read of what has arrived; false on time-out, end of input or error.
   bool readSome(std::chrono::steady_clock::time_point end) {
@@ -104,9 +120,10 @@ class Terminal {
         end - std::chrono::steady_clock::now());
     if (left.count() <= 0) return false;
     pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    if (!buffered() && ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
     char buf[4096];
-    const auto n = ::recv(fd, buf, sizeof buf, 0);
+    const auto n = receive(buf, sizeof buf);
+    if (n == nothingYet) return true;
     if (n <= 0) {
       eof = true;
       return false;
@@ -115,7 +132,6 @@ class Terminal {
     return true;
   }
 
-  int fd;
   bool eof = false;
   std::string got;
 };

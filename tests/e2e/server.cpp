@@ -29,8 +29,16 @@ std::filesystem::path binary() {
 
 }  // namespace
 
-Server::Server(std::string_view settings, std::string_view zone, int maxFiles) {
+void MakeCertificate(const std::filesystem::path& dir) {
+  const auto command = "scripts/tls-cert " + (dir / "tls-cert.pem").string() + " " +
+                       (dir / "tls-key.pem").string() + " >/dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+Server::Server(std::string_view settings, std::string_view zone, int maxFiles,
+               const std::function<void(const std::filesystem::path&)>& prepare) {
   dir.Write("zones/test.ykd", zone);
+  if (prepare) prepare(dir.path);
   std::filesystem::create_directories(dir.path / "players");
   // Another process may take the port between our look and the server's bind.
   for (int attempt = 0; attempt < 5 && !Running(); ++attempt) {
@@ -165,10 +173,14 @@ std::string Answer(Terminal& t, std::string_view line, int prompts) {
 }
 
 std::unique_ptr<Terminal> Greeted(const Server& server, int receiveBuffer) {
+  return Greeted([&] { return server.Connect(receiveBuffer); });
+}
+
+std::unique_ptr<Terminal> Greeted(const Dial& dial) {
   // A slot given back a moment ago may still be on its way to the pool.
   const auto end = std::chrono::steady_clock::now() + 2s;
   for (;;) {
-    auto t = server.Connect(receiveBuffer);
+    auto t = dial();
     if (t->ReadUntil(greeting, 5s)) {
       t->Take();
       return t;
@@ -198,7 +210,12 @@ std::unique_ptr<Terminal> LogIn(const Server& server, std::string_view account,
 
 std::unique_ptr<Terminal> NewPlayer(const Server& server, std::string_view account,
                                     std::string_view name, int receiveBuffer) {
-  auto t = Greeted(server, receiveBuffer);
+  return NewPlayer([&] { return server.Connect(receiveBuffer); }, account, name);
+}
+
+std::unique_ptr<Terminal> NewPlayer(const Dial& dial, std::string_view account,
+                                    std::string_view name) {
+  auto t = Greeted(dial);
   if (!t) return nullptr;
   const std::string password(playerPassword);
   const struct {

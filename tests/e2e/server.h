@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -43,6 +44,12 @@ inline constexpr std::string_view testZone =
     "\n"
     "A bare room for tests.\n";
 
+using comms::testing::FreePort;
+
+// Makes a self-signed certificate and key (tls-cert.pem, tls-key.pem) in
+// `dir` with the script `make run` uses.
+void MakeCertificate(const std::filesystem::path& dir);
+
 class Server {
  public:
   // Starts lodestar with `settings` (configuration lines such as
@@ -50,9 +57,11 @@ class Server {
   // greeting "Welcome!" and `zone` as the only zone file; waits until it
   // accepts connections. Fails the test (and leaves Running() false) when it
   // does not start within ten seconds. A `maxFiles` above zero is the
-  // process's descriptor limit, soft and hard.
+  // process's descriptor limit, soft and hard. `prepare`, when given, runs on
+  // the data directory before the start.
   explicit Server(std::string_view settings = "", std::string_view zone = testZone,
-                  int maxFiles = 0);
+                  int maxFiles = 0,
+                  const std::function<void(const std::filesystem::path&)>& prepare = {});
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
@@ -99,9 +108,13 @@ std::string Seen(std::initializer_list<std::string_view> messages);
 // arrived; returns (and takes) all that arrived, also after a time-out.
 std::string Answer(Terminal& t, std::string_view line, int prompts = 1);
 
+// Connects a terminal of some kind to the server.
+using Dial = std::function<std::unique_ptr<Terminal>()>;
+
 // A terminal that has read the greeting; nullptr (with a test failure) when
 // none came. A connection turned away as busy is tried again for a moment.
 std::unique_ptr<Terminal> Greeted(const Server& server, int receiveBuffer = 0);
+std::unique_ptr<Terminal> Greeted(const Dial& dial);
 
 // Logs in to `account` on a new connection and stops in the main menu;
 // nullptr (with a test failure) when a step goes wrong.
@@ -112,6 +125,8 @@ std::unique_ptr<Terminal> LogIn(const Server& server, std::string_view account,
 // enters the game; nullptr (with a test failure) when a step goes wrong.
 std::unique_ptr<Terminal> NewPlayer(const Server& server, std::string_view account,
                                     std::string_view name, int receiveBuffer = 0);
+std::unique_ptr<Terminal> NewPlayer(const Dial& dial, std::string_view account,
+                                    std::string_view name);
 
 struct Players {
   std::unique_ptr<Terminal> alice, bob;

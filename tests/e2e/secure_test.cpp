@@ -1,0 +1,171 @@
+// Playing over TLS and over the WebSocket of the web listener, next to plain
+// TCP: the same game, and handshakes that go wrong disturb nobody.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/e2e/server.h"
+#include "tests/e2e/terminals.h"
+
+namespace e2e {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto within = 5s;
+
+class SecureTest : public testing::Test {
+ protected:
+  // A server with the TLS and web listeners on, and `settings`.
+  std::unique_ptr<Server> Start(std::string_view settings = "") {
+    auto s = std::make_unique<Server>("Server.TLSPort: " + std::to_string(tls) +
+                                          "\nServer.WebPort: " + std::to_string(web) + "\n" +
+                                          std::string(settings),
+                                      testZone, 0, MakeCertificate);
+    return s->Running() ? std::move(s) : nullptr;
+  }
+  Dial OverTls() const {
+    return [p = tls] { return std::make_unique<TlsTerminal>(p); };
+  }
+  Dial OverWeb() const {
+    return [p = web] { return std::make_unique<WebTerminal>(p); };
+  }
+
+  const std::uint16_t tls = FreePort(), web = FreePort();
+};
+
+std::string said(std::string_view who, std::string_view what) {
+  return Seen({"\033[33m" + std::string(who) + " says: " + std::string(what)});
+}
+
+TEST_F(SecureTest, PlayersOverTlsWebSocketAndTcpPlayTogether) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  auto alice = NewPlayer(*server, "account0001", "Alice");
+  auto bob = NewPlayer(OverTls(), "account0002", "Bob");
+  ASSERT_TRUE(alice && bob);
+  EXPECT_EQ(dynamic_cast<TlsTerminal&>(*bob).Version(), "TLSv1.3");
+  auto carol = NewPlayer(OverWeb(), "account0003", "Carol");
+  ASSERT_TRUE(carol);
+  // Takes what `onlookers` see of `name` up to the end of `what`.
+  const auto seen = [](std::initializer_list<Terminal*> onlookers, const std::string& end) {
+    for (auto* t : onlookers) {
+      EXPECT_TRUE(t->ReadUntil(end + "\r\n\033[35m>", within)) << end;
+      t->Take();
+    }
+  };
+  seen({alice.get(), bob.get()}, "Carol emerges coughing and spluttering.");
+
+  const std::string room = "\033[36mThe Test Room\033[0m\r\nA bare room for tests.";
+  EXPECT_NE(Answer(*bob, "LOOK").find(room), std::string::npos);
+  seen({alice.get(), carol.get()}, "Bob starts looking around.");
+  EXPECT_NE(Answer(*carol, "look").find(room), std::string::npos);
+  seen({alice.get(), bob.get()}, "Carol starts looking around.");
+  const struct {
+    Terminal* speaker;
+    std::string name;
+  } speakers[] = {{bob.get(), "Bob"}, {carol.get(), "Carol"}, {alice.get(), "Alice"}};
+  for (const auto& s : speakers) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(Answer(*s.speaker, "SAY hi from " + s.name),
+              Reply({"\033[32mYou say: hi from " + s.name}));
+    for (auto* t : {alice.get(), bob.get(), carol.get()}) {
+      if (t == s.speaker) continue;
+      t->ReadUntil("hi from " + s.name + "\r\n\033[35m>", within);
+      EXPECT_EQ(t->Take(), said(s.name, "hi from " + s.name));
+    }
+  }
+  // The same limits: 511 bytes and a line feed pass, one more does not.
+  EXPECT_EQ(Answer(*carol, "SAY " + std::string(507, 'a')),
+            Reply({"\033[32mYou say: " + std::string(507, 'a')}));
+  EXPECT_EQ(Answer(*carol, "SAY " + std::string(508, 'a')),
+            Screen("\033[31m\nYou type too much.\n\033[35m>"));
+
+  // Leaving over a WebSocket ends with the farewell and a normal close.
+  Answer(*carol, "QUIT");
+  Answer(*carol, "0");
+  ASSERT_TRUE(carol->ReadToEnd(within));
+  EXPECT_EQ(dynamic_cast<WebTerminal&>(*carol).CloseCode(), 1000);
+}
+
+TEST_F(SecureTest, AnIdleTlsClientIsToldAndClosed) {
+  auto server = Start("Server.IdleTimeout: 2s\n");
+  ASSERT_TRUE(server);
+  auto t = Greeted(OverTls());
+  ASSERT_TRUE(t);
+  ASSERT_TRUE(t->ReadToEnd(within));
+  EXPECT_EQ(t->Take(), "\r\n\033[31m\r\nIdle connection terminated by server.\r\n" + bye);
+  EXPECT_TRUE(server->Logged("[0] connection closed", within));
+}
+
+TEST_F(SecureTest, FailedHandshakesAreLoggedAndHoldNoSlot) {
+  auto server = Start("Server.MaxPlayers: 1\nServer.IdleTimeout: 2s\n");
+  ASSERT_TRUE(server);
+  // [0] stalls: connects and sends nothing.
+  Terminal stalled(tls);
+  ASSERT_TRUE(server->Logged("Accepting connections on:", within));
+  // [1] speaks plain text to the TLS port.
+  Terminal plain(tls);
+  plain.Send("hello\n");
+  EXPECT_TRUE(plain.ReadToEnd(within));
+  EXPECT_TRUE(server->Logged("[1] TLS handshake failed: ", within));
+  // [2] closes in the middle of its handshake: the start of a ClientHello.
+  {
+    Terminal half(tls);
+    half.Send(std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11));
+  }
+  EXPECT_TRUE(server->Logged("[2] TLS handshake failed: ", within));
+  // [3] and the one slot is still free while [0] stalls.
+  auto player = Greeted(OverTls());
+  ASSERT_TRUE(player);
+  EXPECT_TRUE(server->Logged("[0] TLS handshake failed: not finished in time\n", within));
+  EXPECT_TRUE(stalled.ReadToEnd(within));
+  EXPECT_EQ(Answer(*player, "QUIT"), bye);
+  for (const auto* n : {"[0] connection closed", "[1] connection closed", "[2] connection closed"}) {
+    EXPECT_TRUE(server->Logged(n, within)) << n;
+  }
+}
+
+TEST_F(SecureTest, BrokenWebSocketFramesCloseWithTheirCode) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  std::string unmasked = web::Encode(web::Opcode::Text, "LOOK");
+  const struct {
+    const char* name;
+    std::function<void(WebTerminal&)> send;
+    std::uint16_t code;
+  } cases[] = {
+      {"unmasked", [&](WebTerminal& t) { t.SendRaw(unmasked); }, 1002},
+      {"binary", [](WebTerminal& t) { t.SendFrame(web::Opcode::Binary, "LOOK"); }, 1003},
+      {"not UTF-8", [](WebTerminal& t) { t.SendFrame(web::Opcode::Text, "caf\xE9"); }, 1007},
+      {"too big", [](WebTerminal& t) { t.SendFrame(web::Opcode::Text, std::string(2049, 'a')); },
+       1009},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WebTerminal t(web);
+    ASSERT_TRUE(t.ReadUntil(greeting, within));
+    c.send(t);
+    EXPECT_TRUE(t.ReadToEnd(within));
+    EXPECT_EQ(t.CloseCode(), c.code);
+    EXPECT_TRUE(server->Logged("websocket closed with " + std::to_string(c.code), within));
+  }
+}
+
+TEST_F(SecureTest, WebSocketPingsArePongedAndOriginsChecked) {
+  auto server = Start("Server.WebOrigins: https://play.example.org\n");
+  ASSERT_TRUE(server);
+  WebTerminal t(web, "https://play.example.org");
+  ASSERT_TRUE(t.ReadUntil(greeting, within));
+  t.SendFrame(web::Opcode::Ping, "are you there?");
+  // A pong shows nothing: read for a moment until it has come.
+  for (int i = 0; i < 100 && t.Pongs().empty(); ++i) t.ReadUntil("never", 20ms);
+  EXPECT_EQ(t.Pongs(), "are you there?");
+
+  const std::string self = "http://127.0.0.1:" + std::to_string(web);
+  EXPECT_EQ(WebTerminal(web, self).Status(), 403);
+  EXPECT_TRUE(server->Logged("web request refused: 403 \"GET\" \"/ws\"", within));
+}
+
+}  // namespace
+}  // namespace e2e
