@@ -98,8 +98,11 @@ Accepted TlsAccepted(NewFrontend newFrontend) {
                        ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
   SSL_CTX* native = context->native_handle();
   SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
-  // An idle connection gives its record buffers back (about 34 KiB each way).
+  // An idle connection gives its record buffers back; a session lasts as
+  // long as its connection, so nothing is kept for resumption.
   SSL_CTX_set_mode(native, SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_OFF);
+  SSL_CTX_set_num_tickets(native, 0);
   const auto dir = std::filesystem::path(config::Server.DataDir);
   const auto cert = (dir / config::Server.TLSCert).string();
   const auto key = (dir / config::Server.TLSKey).string();

@@ -48,6 +48,7 @@ struct Shared {
 
 struct Conn {
   int fd = -1;
+  std::unique_ptr<Wire> wire;
   int number = 0;
   Identity who;
   Dialogue dialogue;
@@ -137,7 +138,12 @@ class Worker {
         continue;
       }
       c.connecting = r != 0;
+      c.wire = NewWire(options.wire, options.hostHeader);
       watch(c, index, EPOLL_CTL_ADD, c.connecting);
+      if (!c.connecting) {
+        c.out += c.wire->Start();
+        flush(c);
+      }
     }
   }
 
@@ -165,6 +171,7 @@ class Worker {
         return;
       }
       c.connecting = false;
+      c.out += c.wire->Start();
     }
     flush(c);
   }
@@ -185,7 +192,7 @@ class Worker {
   }
 
   void sendLine(Conn& c, std::string_view line) {
-    c.out.append(line).push_back('\n');
+    c.wire->Send(std::string(line) + '\n', c.out);
     if (!c.connecting) flush(c);
   }
 
@@ -198,7 +205,15 @@ class Worker {
           const int on = 1;
           ::setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         }
-        c.in.append(buf, static_cast<std::size_t>(r));
+        std::string error;
+        const bool more = c.wire->Receive(std::string_view(buf, static_cast<std::size_t>(r)),
+                                          c.in, c.out, error);
+        if (!more) {
+          lost(c, error);
+          return;
+        }
+        if (!c.out.empty()) flush(c);
+        if (c.fd < 0) return;
         deliveries(c);
         if (static_cast<std::size_t>(r) < sizeof buf) return;
       } else if (r < 0 && (errno == EAGAIN || errno == EINTR)) {
@@ -346,6 +361,7 @@ class Worker {
     c.pending = false;
     std::string().swap(c.in);
     std::string().swap(c.out);
+    c.wire.reset();
   }
 
   const LoadOptions& options;

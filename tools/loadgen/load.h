@@ -12,12 +12,15 @@
 #include <vector>
 
 #include "dialogue.h"
+#include "wire.h"
 
 namespace loadgen {
 
 struct LoadOptions {
   sockaddr_storage address{};  // a loopback address, checked by the caller
   socklen_t addressLength = 0;
+  WireKind wire = WireKind::Plain;
+  std::string hostHeader;  // host:port, for the WebSocket request
   int clients = 100;
   double seconds = 10;                   // measured window (idle: how long to stay)
   std::array<int, 4> mix{100, 0, 0, 0};  // weights by Kind

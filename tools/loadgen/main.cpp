@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "echo.h"
+#include "handshakes.h"
 #include "load.h"
 #include "system.h"
 
@@ -30,6 +31,7 @@ constexpr const char* worldNote =
     "Only loopback hosts are accepted (127.0.0.0/8, ::1, localhost).\n";
 
 struct Cli {
+  bool tls = false, ws = false;
   std::string host = "127.0.0.1";
   int port = 4001;
   std::string mix = "look=100";
@@ -81,6 +83,8 @@ bool prepare(Cli& cli, bool echo) {
     return false;
   }
   cli.load.moves = {cli.moves.substr(0, comma), cli.moves.substr(comma + 1)};
+  cli.load.wire = cli.tls ? WireKind::Tls : cli.ws ? WireKind::Web : WireKind::Plain;
+  cli.load.hostHeader = cli.host + ":" + std::to_string(cli.port);
   cli.load.address = address->storage;
   cli.load.addressLength = address->length;
   cli.load.echo = echo;
@@ -207,6 +211,9 @@ void addTarget(CLI::App* app, Cli& cli) {
   app->add_option("--prefix", cli.load.prefix, "account IDs are PREFIX-client-N")
       ->capture_default_str();
   app->add_option("--pid", cli.pid, "server process to measure (CPU, RSS from /proc)");
+  auto* tls = app->add_flag("--tls", cli.tls, "connect over TLS (the server's Server.TLSPort)");
+  app->add_flag("--ws", cli.ws, "connect over a WebSocket (the server's Server.WebPort)")
+      ->excludes(tls);
   app->add_flag("--login", cli.load.login, "log in first; create the account when that fails");
   app->add_option("--threads", cli.load.threads, "client threads")
       ->check(CLI::Range(1, 64))
@@ -280,7 +287,44 @@ int main(int argc, char** argv) {
   benchCmd->add_option("--echo-threads", cli.echoThreads, "echo server threads")
       ->check(CLI::Range(1, 64))
       ->capture_default_str();
+  auto* handshakesCmd = app.add_subcommand(
+      "handshakes", "full TLS handshakes (connect, handshake, close) as fast as possible");
+  double handshakeSeconds = 5;
+  int handshakeThreads = 4;
+  handshakesCmd->add_option("--host", cli.host, "server address (loopback only)")
+      ->capture_default_str();
+  handshakesCmd->add_option("--port", cli.port, "the server's TLS port")->required();
+  handshakesCmd->add_option("--seconds", handshakeSeconds, "how long")
+      ->check(CLI::Range(0.1, maxSeconds))
+      ->capture_default_str();
+  handshakesCmd->add_option("--threads", handshakeThreads, "client threads")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  handshakesCmd->add_option("--pid", cli.pid, "server process to measure (CPU from /proc)");
   CLI11_PARSE(app, argc, argv);
+
+  if (handshakesCmd->parsed()) {
+    std::string error;
+    const auto address = LoopbackAddress(cli.host, cli.port, error);
+    if (!address) {
+      std::fprintf(stderr, "loadgen: %s\n", error.c_str());
+      return 2;
+    }
+    const auto before = cli.pid ? ReadProc(cli.pid) : std::nullopt;
+    const auto f = Handshakes(address->storage, address->length, handshakeThreads, handshakeSeconds);
+    const auto after = cli.pid ? ReadProc(cli.pid) : std::nullopt;
+    fmt::print("== TLS handshakes: {} threads, {:.2f} s: {} done ({:.0f}/s), {} failed\n",
+               handshakeThreads, f.seconds, f.done, f.done / f.seconds, f.failed);
+    fmt::print("{} {}; handshake ms: p50 {:.3f}  p99 {:.3f}\n", f.version, f.cipher,
+               percentile(f.latencies, 0.5), percentile(f.latencies, 0.99));
+    if (!f.firstError.empty()) fmt::print("  first error: {}\n", f.firstError);
+    if (before && after) {
+      const double cpu = after->cpuSeconds - before->cpuSeconds;
+      fmt::print("server: CPU {:.2f} s ({:.2f} cores, {:.0f} us per handshake)\n", cpu,
+                 cpu / f.seconds, f.done ? cpu * 1e6 / f.done : 0.0);
+    }
+    return 0;
+  }
 
   const long limit = RaiseDescriptorLimit();
   if (limit > 0 && limit < cli.load.clients + 64)
