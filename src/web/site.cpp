@@ -70,7 +70,9 @@ Answer Site::Respond(const Request& req, const std::vector<std::string>& origins
   const auto f = files.find(path);
   if (f == files.end()) return refuse(404, "Not found.");
   return {200, Response(200, f->second.type, f->second.body,
-                        "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n")};
+                        "Cache-Control: no-cache\r\nX-Content-Type-Options: nosniff\r\n"
+                        "Content-Security-Policy: default-src 'self'; style-src 'self' "
+                        "'unsafe-inline'; frame-ancestors 'none'\r\n")};
 }
 
 }  // namespace web
