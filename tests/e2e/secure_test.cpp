@@ -126,6 +126,27 @@ TEST_F(SecureTest, FailedHandshakesAreLoggedAndHoldNoSlot) {
   }
 }
 
+TEST_F(SecureTest, OnlyTls12AndUpAreSpoken) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  auto tls12 = Greeted([&] { return std::make_unique<TlsTerminal>(tls, 0, TLS1_2_VERSION); });
+  ASSERT_TRUE(tls12);
+  EXPECT_EQ(dynamic_cast<TlsTerminal&>(*tls12).Version(), "TLSv1.2");
+  TlsTerminal tls11(tls, TLS1_VERSION, TLS1_1_VERSION);
+  EXPECT_FALSE(tls11.Connected());
+  EXPECT_TRUE(server->Logged("[1] TLS handshake failed: ", within));
+}
+
+TEST_F(SecureTest, AStalledWebRequestIsClosedInTime) {
+  auto server = Start("Server.IdleTimeout: 1s\n");
+  ASSERT_TRUE(server);
+  Terminal t(web);
+  t.Send("GET / HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  EXPECT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(t.Take(), "");
+  EXPECT_TRUE(server->Logged("[0] web request failed: not finished in time\n", within));
+}
+
 TEST_F(SecureTest, BrokenWebSocketFramesCloseWithTheirCode) {
   auto server = Start();
   ASSERT_TRUE(server);

@@ -18,9 +18,15 @@ void timeouts(int fd, int seconds) {
 
 }  // namespace
 
-TlsTerminal::TlsTerminal(std::uint16_t port) : Terminal(port) {
+TlsTerminal::TlsTerminal(std::uint16_t port, int minVersion, int maxVersion) : Terminal(port) {
   if (!Connected()) return;
   ctx = SSL_CTX_new(TLS_client_method());
+  if (minVersion != 0) {
+    // Old versions are off at the default security level on this side too.
+    SSL_CTX_set_security_level(ctx, 0);
+    SSL_CTX_set_min_proto_version(ctx, minVersion);
+  }
+  if (maxVersion != 0) SSL_CTX_set_max_proto_version(ctx, maxVersion);
   // Non-application records (session tickets) return to the poll loop.
   SSL_CTX_clear_mode(ctx, SSL_MODE_AUTO_RETRY);
   ssl = SSL_new(ctx);

@@ -18,9 +18,10 @@ namespace e2e {
 class TlsTerminal final : public comms::testing::Terminal {
  public:
   // Connects to 127.0.0.1:`port` and completes a TLS handshake (any
-  // certificate is accepted) within five seconds; Connected() tells
-  // whether both worked.
-  explicit TlsTerminal(std::uint16_t port);
+  // certificate is accepted) within five seconds, offering versions from
+  // `minVersion` to `maxVersion` (0: the library's own bounds); Connected()
+  // tells whether both worked.
+  explicit TlsTerminal(std::uint16_t port, int minVersion = 0, int maxVersion = 0);
   ~TlsTerminal() override;
 
   bool Send(std::string_view bytes) override;
