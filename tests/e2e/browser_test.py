@@ -164,6 +164,14 @@ def run(args, out):
         page.line().send_keys(Keys.ARROW_UP)
         if page.line().get_attribute("value") != "SAY hello from the browser":
             raise Failure("history: up gives " + repr(page.line().get_attribute("value")))
+        page.line().clear()
+
+        # Leaving ends the session; Enter connects again.
+        page.type("QUIT", "Select an option:")
+        page.type("0", "Press Enter to connect again.")
+        page.line().send_keys(Keys.ENTER)
+        until("a greeting after connecting again",
+              lambda: "Enter your account ID" in page.text().split("connect again.")[-1])
         return 0
     except Exception as e:  # noqa: BLE001 - any fault fails the test with its evidence
         os.makedirs(out, exist_ok=True)
