@@ -109,10 +109,24 @@ class websocket final : public Transport {
       std::string frame;
       Done done;  // empty for the transport's own frames
       asio::cancellation_slot slot;
+      bool pong = false;
     };
 
     void send(std::string frame, Done done = {}, asio::cancellation_slot slot = {}) {
       queue.push_back({std::move(frame), std::move(done), slot});
+      if (!busy) next();
+    }
+
+    // A pong waiting behind others answers only the latest ping, so a peer
+    // that pings and never reads queues one pong at most.
+    void pong(std::string_view payload) {
+      auto frame = web::Encode(web::Opcode::Pong, payload);
+      const bool waiting = queue.size() > (busy ? 1u : 0u);
+      if (waiting && queue.back().pong) {
+        queue.back().frame = std::move(frame);
+        return;
+      }
+      queue.push_back({std::move(frame), {}, {}, true});
       if (!busy) next();
     }
 
@@ -161,7 +175,7 @@ class websocket final : public Transport {
       } else if (m.op == web::Opcode::Binary) {
         failed = web::CloseCode::Unsupported;
       } else if (m.op == web::Opcode::Ping) {
-        if (!wire->closing) wire->send(web::Encode(web::Opcode::Pong, m.payload));
+        if (!wire->closing) wire->pong(m.payload);
       } else if (m.op == web::Opcode::Close) {
         if (!wire->closing) wire->send(web::EncodeClose(web::CloseCode::Normal));
         wire->closing = true;

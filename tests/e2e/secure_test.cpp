@@ -2,6 +2,7 @@
 // TCP: the same game, and handshakes that go wrong disturb nobody.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/e2e/server.h"
@@ -182,6 +183,16 @@ TEST_F(SecureTest, WebSocketPingsArePongedAndOriginsChecked) {
   // A pong shows nothing: read for a moment until it has come.
   for (int i = 0; i < 100 && t.Pongs().empty(); ++i) t.ReadUntil("never", 20ms);
   EXPECT_EQ(t.Pongs(), "are you there?");
+
+  // A flood of pings is answered, but not pong for pong: the last one counts.
+  std::string pings;
+  for (int i = 0; i < 200; ++i) {
+    pings += web::Encode(web::Opcode::Ping, std::to_string(i) + ";", web::Mask{1, 2, 3, 4});
+  }
+  t.SendRaw(pings);
+  for (int i = 0; i < 100 && !t.Pongs().ends_with(";199;"); ++i) t.ReadUntil("never", 20ms);
+  EXPECT_TRUE(t.Pongs().ends_with(";199;")) << t.Pongs();
+  EXPECT_LT(std::count(t.Pongs().begin(), t.Pongs().end(), ';'), 200);
 
   const std::string self = "http://127.0.0.1:" + std::to_string(web);
   EXPECT_EQ(WebTerminal(web, self).Status(), 403);
