@@ -11,7 +11,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "comms/client.h"
 #include "comms/listener.h"
@@ -19,11 +21,32 @@
 namespace comms {
 
 inline constexpr auto handshakeLimit = std::chrono::seconds(10);
+// Handshakes under way at once, TLS and web together; more are closed at
+// once, so stalled ones cannot take every descriptor from the players.
+inline constexpr int maxHandshakes = 256;
+
+// One handshake under way, counted while it lives.
+class HandshakeTicket {
+ public:
+  // A ticket, or none when maxHandshakes are under way.
+  static std::optional<HandshakeTicket> Take();
+  HandshakeTicket(HandshakeTicket&& other) noexcept : held(std::exchange(other.held, false)) {}
+  HandshakeTicket& operator=(HandshakeTicket&&) = delete;
+  ~HandshakeTicket();
+
+ private:
+  HandshakeTicket() = default;
+  bool held = true;
+};
 
 // Starts `timer` for the handshake limit; the signal fires when it passes.
 // Shared with the timer's handler, which may run after the handshake's task
 // has moved on.
 std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer);
+
+// Logs that the handshake of connection `sequence` is refused (too many under
+// way) and closes `socket`; true.
+bool Refused(Socket& socket, std::uint64_t sequence);
 
 // TLS 1.2 or 1.3 with the certificate and key of Server.TLSCert and
 // Server.TLSKey (under Server.DataDir); empty when they cannot be loaded

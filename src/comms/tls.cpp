@@ -10,6 +10,7 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <utility>
@@ -56,8 +57,11 @@ class tls final : public Transport {
   std::unique_ptr<Stream> stream;
 };
 
+std::atomic<int> underWay{0};  // handshakes holding a ticket
+
 asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Socket socket,
-                                std::uint64_t sequence, NewFrontend newFrontend) {
+                                std::uint64_t sequence, NewFrontend newFrontend,
+                                [[maybe_unused]] HandshakeTicket ticket) {  // held to the end
   const auto log = logging::NewConn(sequence);
   auto stream = std::make_unique<Stream>(std::move(socket), *context);
   asio::steady_timer limit(stream->get_executor());
@@ -79,6 +83,25 @@ asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Soc
 }
 
 }  // namespace
+
+std::optional<HandshakeTicket> HandshakeTicket::Take() {
+  if (underWay.fetch_add(1) >= maxHandshakes) {
+    underWay.fetch_sub(1);
+    return std::nullopt;
+  }
+  return HandshakeTicket();
+}
+
+HandshakeTicket::~HandshakeTicket() {
+  if (held) underWay.fetch_sub(1);
+}
+
+bool Refused(Socket& socket, std::uint64_t sequence) {
+  CONNLOG(logging::NewConn(sequence), "handshake refused: {} under way", maxHandshakes);
+  std::error_code ignored;
+  socket.close(ignored);
+  return true;
+}
 
 std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer) {
   auto stop = std::make_shared<asio::cancellation_signal>();
@@ -119,8 +142,11 @@ Accepted TlsAccepted(NewFrontend newFrontend) {
     return {};
   }
   return [context, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
+    auto ticket = HandshakeTicket::Take();
+    if (!ticket && Refused(socket, sequence)) return;
     auto executor = socket.get_executor();
-    asio::co_spawn(executor, handshake(context, std::move(socket), sequence, newFrontend),
+    asio::co_spawn(executor,
+                   handshake(context, std::move(socket), sequence, newFrontend, std::move(*ticket)),
                    asio::detached);
   };
 }

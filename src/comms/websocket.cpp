@@ -198,7 +198,8 @@ class websocket final : public Transport {
 };
 
 asio::awaitable<void> serveHttp(std::shared_ptr<const web::Site> site, Socket socket,
-                                std::uint64_t sequence, NewFrontend newFrontend) {
+                                std::uint64_t sequence, NewFrontend newFrontend,
+                                [[maybe_unused]] HandshakeTicket ticket) {  // held to the end
   const auto log = logging::NewConn(sequence);
   asio::steady_timer limit(socket.get_executor());
   const auto stop = HandshakeDeadline(limit);
@@ -253,8 +254,11 @@ Accepted WebAccepted(NewFrontend newFrontend, std::string_view pageDir) {
   auto site = std::make_shared<const web::Site>(web::Site::Load(pageDir, missing));
   for (const auto& m : missing) LOG("Web client file missing: {}/{}", pageDir, m);
   return [site, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
+    auto ticket = HandshakeTicket::Take();
+    if (!ticket && Refused(socket, sequence)) return;
     auto executor = socket.get_executor();
-    asio::co_spawn(executor, serveHttp(site, std::move(socket), sequence, newFrontend),
+    asio::co_spawn(executor,
+                   serveHttp(site, std::move(socket), sequence, newFrontend, std::move(*ticket)),
                    asio::detached);
   };
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/server.h"
 #include "tests/e2e/terminals.h"
@@ -125,6 +126,19 @@ TEST_F(SecureTest, FailedHandshakesAreLoggedAndHoldNoSlot) {
   for (const auto* n : {"[0] connection closed", "[1] connection closed", "[2] connection closed"}) {
     EXPECT_TRUE(server->Logged(n, within)) << n;
   }
+}
+
+TEST_F(SecureTest, HandshakesBeyondTheLimitAreRefusedAtOnce) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  std::vector<std::unique_ptr<Terminal>> stalled;
+  for (int i = 0; i < 256; ++i) stalled.push_back(std::make_unique<Terminal>(tls));
+  Terminal refused(tls);
+  EXPECT_TRUE(refused.ReadToEnd(within));
+  EXPECT_TRUE(server->Logged("[256] handshake refused: 256 under way\n", within));
+  stalled.clear();
+  EXPECT_TRUE(server->Logged("TLS handshake failed: ", 256, within));
+  EXPECT_TRUE(Greeted(OverTls()));
 }
 
 TEST_F(SecureTest, OnlyTls12AndUpAreSpoken) {
