@@ -115,7 +115,7 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
       remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
       host(addressOf(socket)),
-      session(config::Telnet.Negotiate, Mssp),
+      session(config::Telnet.Negotiate && transport->Telnet(), Mssp),
       readTimer(strand),
       pauseTimer(strand),
       writeTimer(strand),

@@ -41,6 +41,10 @@ class Transport {
   virtual void Write(const std::vector<asio::const_buffer>& data, asio::cancellation_slot slot,
                      Done done) = 0;
 
+  // Whether the bytes may carry telnet negotiation; a WebSocket's text
+  // messages never do.
+  virtual bool Telnet() const { return true; }
+
   // Ends the protocol above TCP politely (TLS close_notify, a WebSocket
   // close frame) once the output has drained; `slot` bounds it.
   virtual asio::awaitable<void> Finish(asio::cancellation_slot slot) = 0;

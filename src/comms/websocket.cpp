@@ -50,6 +50,7 @@ class websocket final : public Transport {
   ~websocket() override { web::Zero(ready); }
 
   Socket& Lowest() override { return wire->socket; }
+  bool Telnet() const override { return false; }
 
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
                                         std::error_code& ec) override {

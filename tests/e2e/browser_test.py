@@ -116,7 +116,8 @@ def run(args, out):
         f.write(ZONE)
     port, web = free_port(), free_port()
     with open(os.path.join(data, "config.ykd"), "w") as f:
-        f.write(f"Server.Port: {port}\nServer.WebPort: {web}\nStats.Rate: 0s\n\nWelcome!\n")
+        f.write(f"Server.Port: {port}\nServer.WebPort: {web}\nTelnet.Negotiate: true\n"
+                "Stats.Rate: 0s\n\nWelcome!\n")
     log_path = os.path.join(data, "lodestar.log")
     log = open(log_path, "wb")
     server = subprocess.Popen([args.binary, os.path.join(data, "config.ykd")], stderr=log)

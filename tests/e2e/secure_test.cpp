@@ -189,10 +189,12 @@ TEST_F(SecureTest, BrokenWebSocketFramesCloseWithTheirCode) {
 }
 
 TEST_F(SecureTest, WebSocketPingsArePongedAndOriginsChecked) {
-  auto server = Start("Server.WebOrigins: https://play.example.org\n");
+  // Telnet negotiation stays off the WebSocket: the greeting comes alone.
+  auto server = Start("Server.WebOrigins: https://play.example.org\nTelnet.Negotiate: true\n");
   ASSERT_TRUE(server);
   WebTerminal t(web, "https://play.example.org");
   ASSERT_TRUE(t.ReadUntil(greeting, within));
+  EXPECT_EQ(t.Take(), greeting);
   t.SendFrame(web::Opcode::Ping, "are you there?");
   // A pong shows nothing: read for a moment until it has come.
   for (int i = 0; i < 100 && t.Pongs().empty(); ++i) t.ReadUntil("never", 20ms);
