@@ -8,6 +8,7 @@ usage: browser_test.py --binary build/asan/src/server/lodestar --out DIR
 """
 import argparse
 import os
+import random
 import shutil
 import signal
 import socket
@@ -36,9 +37,15 @@ PROMPT = b"\x1b[35m>"
 
 
 def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+    """A loopback port below the kernel's ephemeral range that was free a moment ago."""
+    while True:
+        port = random.randint(20000, 32767)
+        with socket.socket() as s:
+            try:
+                s.bind(("127.0.0.1", port))
+            except OSError:
+                continue
+            return port
 
 
 class Failure(Exception):
