@@ -26,6 +26,7 @@ std::shared_ptr<I> find(const std::shared_ptr<has::Thing>& t, has::Set set,
 
 // clang-format off
 std::shared_ptr<has::Action> FindAction(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Action, null::Action); }
+std::shared_ptr<has::Adjectives> FindAdjectives(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Adjectives, null::Adjectives); }
 std::shared_ptr<has::Alias> FindAlias(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Alias, null::Alias); }
 std::shared_ptr<has::Cleanup> FindCleanup(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Cleanup, null::Cleanup); }
 std::shared_ptr<has::Door> FindDoor(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Door, null::Door); }

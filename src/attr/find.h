@@ -11,6 +11,7 @@
 namespace attr {
 
 std::shared_ptr<has::Action> FindAction(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Adjectives> FindAdjectives(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Alias> FindAlias(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Cleanup> FindCleanup(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Door> FindDoor(const std::shared_ptr<has::Thing>& t);
@@ -36,6 +37,7 @@ std::vector<std::shared_ptr<has::Description>> FindAllDescription(const std::sha
 // gives the same null object. The naming ones double as registry prototypes.
 namespace null {
 std::shared_ptr<has::Action> Action();
+std::shared_ptr<has::Adjectives> Adjectives();
 std::shared_ptr<has::Alias> Alias();
 std::shared_ptr<has::Cleanup> Cleanup();
 std::shared_ptr<has::Description> Description();

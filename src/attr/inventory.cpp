@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "attr/adjectives.h"
 #include "attr/find.h"
 #include "attr/locate.h"
 #include "attr/thing.h"
@@ -136,6 +137,26 @@ std::shared_ptr<has::Thing> Inventory::Search(std::string_view alias) const {
     if (FindAlias(t)->HasAlias(alias)) return t;
   }
   return nullptr;
+}
+
+std::shared_ptr<has::Thing> Inventory::SearchName(std::span<const std::string> words) const {
+  if (words.empty()) return nullptr;
+  std::shared_ptr<has::Thing> byFirst, byAdjectives;
+  for (const auto& t : contents) {
+    switch (Answers(t, words)) {
+      case Naming::All:
+        return t;
+      case Naming::First:
+        if (!byFirst) byFirst = t;
+        break;
+      case Naming::Adjectives:
+        if (!byAdjectives) byAdjectives = t;
+        break;
+      case Naming::None:
+        break;
+    }
+  }
+  return byFirst ? byFirst : byAdjectives;
 }
 
 std::vector<std::shared_ptr<has::Thing>> Inventory::Contents() const {

@@ -52,6 +52,7 @@ class Inventory final : public Attribute,
   // The first enabled Thing, narratives first, answering to the upper-case
   // `alias`; nullptr when none does. REQUIRES: Outermost() is locked.
   std::shared_ptr<has::Thing> Search(std::string_view alias) const override;
+  std::shared_ptr<has::Thing> SearchName(std::span<const std::string> words) const override;
   // Copies of the groups, in order. REQUIRES: Outermost() is locked.
   std::vector<std::shared_ptr<has::Thing>> Contents() const override;
   std::vector<std::shared_ptr<has::Thing>> Narratives() const override;

@@ -1,6 +1,7 @@
 // The field registry's contents: one line per attribute kind, giving the
 // prototype (its null object) and the field names it reads.
 #include "attr/action.h"
+#include "attr/adjectives.h"
 #include "attr/cleanup.h"
 #include "attr/door.h"
 #include "attr/exits.h"
@@ -20,6 +21,7 @@ namespace attr {
 void RegisterMarshalers() {
   // Action, Cleanup, Door, the On* texts and Reset: their null objects build nothing.
   AddMarshaler(NewAction({}, {}), {"action"});
+  AddMarshaler(null::Adjectives(), {"adjective", "adjectives"});
   AddMarshaler(null::Alias(), {"alias", "aliases"});
   AddMarshaler(NewCleanup({}, {}), {"cleanup"});
   AddMarshaler(null::Description(), {"description"});

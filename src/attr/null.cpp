@@ -33,6 +33,9 @@ class NullInventory final : public Null<has::Inventory, has::Set::Inventory> {
   bool Players() const override { return false; }
   void Remove(const std::shared_ptr<has::Thing>&) override {}
   std::shared_ptr<has::Thing> Search(std::string_view) const override { return nullptr; }
+  std::shared_ptr<has::Thing> SearchName(std::span<const std::string>) const override {
+    return nullptr;
+  }
   void Unlock() override {}
 };
 
@@ -81,6 +84,9 @@ class NullPlayer final : public Null<has::Player, has::Set::Player> {
     static NullAccount account;
     return account;
   }
+  bool SetColour(bool) override { return true; }
+  bool Colour() const override { return true; }
+  void SetWriter(std::shared_ptr<has::Writer>) override {}
 };
 
 class NullAction final : public Null<has::Action, has::Set::Action> {

@@ -5,6 +5,7 @@
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "attr/veto.h"
+#include "text/text.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 
@@ -56,10 +57,11 @@ has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
 has::WriteResult Player::Write(std::string_view data) {
   if (!writer) return {};
   auto prompt = Prompt(promptStyle.load());
-  if (prompt.empty()) return writer->Write(data);
+  if (prompt.empty() && colour.load()) return writer->Write(data);
   std::string out;
   out.reserve(data.size() + prompt.size());
   out.append(data).append(prompt);
+  if (!colour.load()) out = text::StripColours(out);
   return writer->Write(out);
 }
 

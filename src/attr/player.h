@@ -69,6 +69,10 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
                                std::string_view suffix) override;
   has::Account& GetAccount() override { return acct; }
+  // Off: every colour code is stripped from what Write sends, prompt too.
+  bool SetColour(bool on) override { return colour.exchange(on); }
+  bool Colour() const override { return colour.load(); }
+  void SetWriter(std::shared_ptr<has::Writer> w) override { writer = std::move(w); }
 
   using has::Vetoes::Check;
   // A "JUNK" veto, "You can't junk " + the character's name ("Someone")
@@ -91,6 +95,7 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
  private:
   std::shared_ptr<has::Writer> writer;
   std::atomic<has::PromptStyle> promptStyle;
+  std::atomic<bool> colour{true};
   Account acct;
 };
 

@@ -34,7 +34,8 @@ TEST(BadInputTest, IsRefusedNeverACrash) {
     std::string line;
     std::string want;  // without the prompt
   } cases[] = {
-      {"thousands of words", "GET " + repeat("x", 5000), red + "You see no 'X' to get.\n"},
+      // A name of many words is answered with the whole name.
+      {"thousands of words", "GET " + repeat("x", 5000), red + "You see no '" + repeat("X", 5000).substr(0, 9999) + "' to get.\n"},
       {"thousands of stop words", repeat("the", 5000), red + "Eh?\n"},
       {"thousands of spaces", std::string(10000, ' '), ""},
       {"a long speech alone", "SAY " + repeat("blah", 5000), yellow + "Talking to yourself again?\n"},

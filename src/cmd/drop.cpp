@@ -2,6 +2,7 @@
 // and be cleaned away.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 
 namespace cmd {
@@ -16,8 +17,9 @@ void drop::process(state& s) {
     s.msg.Actor->SendBad("You don't have anything to drop.");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = carry->Search(word);
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = carry->SearchName(named);
   if (!what) {
     s.msg.Actor->SendBad("You have no '", word, "' to drop.");
     return;

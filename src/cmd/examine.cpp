@@ -2,6 +2,7 @@
 // examining a player makes them the participant.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "text/text.h"
 
 namespace cmd {
@@ -11,9 +12,10 @@ void examine::process(state& s) {
     s.msg.Actor->SendInfo("You examine this and that, find nothing special.");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = s.where ? s.where->Search(word) : nullptr;
-  if (!what) what = attr::FindInventory(s.actor)->Search(word);
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = s.where ? s.where->SearchName(named) : nullptr;
+  if (!what) what = attr::FindInventory(s.actor)->SearchName(named);
   if (!what) {
     s.msg.Actor->SendBad("You see no '", word, "' to examine.");
     return;

@@ -2,6 +2,7 @@
 // a copy and comes back later itself.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 
 namespace cmd {
@@ -11,8 +12,9 @@ void get::process(state& s) {
     s.msg.Actor->SendInfo("You go to get... something?");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = s.where ? s.where->Search(word) : nullptr;
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = s.where ? s.where->SearchName(named) : nullptr;
   if (!what) {
     s.msg.Actor->SendBad("You see no '", word, "' to get.");
     return;

@@ -19,11 +19,11 @@ const Table& handlers() {
   static const Table table = [] {
     Table t;
     addHandler(t, blank::process, {""});
-    addHandler(t, look::process, {"L", "LOOK"});
+    addHandler(t, look::process, {"L", "LOOK"});  // LOOK <thing> and LOOK AT <thing> examine
     addHandler(t, move::process, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U", "D", "NORTH", "NORTHEAST",
                                   "EAST", "SOUTHEAST", "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP", "DOWN"});
-    addHandler(t, examine::process, {"EXAM", "EXAMINE"});
-    addHandler(t, inventory::process, {"INV", "INVENTORY"});
+    addHandler(t, examine::process, {"X", "EXAM", "EXAMINE"});
+    addHandler(t, inventory::process, {"I", "INV", "INVENTORY"});
     addHandler(t, get::process, {"GET"});
     addHandler(t, drop::process, {"DROP"});
     addHandler(t, take::process, {"TAKE"});
@@ -46,6 +46,12 @@ const Table& handlers() {
     addHandler(t, action::process, {"$ACTION"});
     addHandler(t, reset::process, {"$RESET"});
     addHandler(t, cleanup::process, {"$CLEANUP"});
+    addHandler(t, help::process, {"HELP"});
+    addHandler(t, tell::process, {"TELL", "WHISPER"});
+    addHandler(t, emote::process, {"EMOTE", ":"});
+    addHandler(t, give::process, {"GIVE"});
+    addHandler(t, colour::process, {"COLOUR", "COLOR"});
+    addHandler(t, password::process, {"PASSWORD"});
     return t;
   }();
   return table;

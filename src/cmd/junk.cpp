@@ -4,6 +4,7 @@
 
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "event/queue.h"
 #include "text/text.h"
 
@@ -58,9 +59,10 @@ void junk::process(state& s) {
     s.msg.Actor->SendInfo("You go to junk... something?");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = attr::FindInventory(s.actor)->Search(word);
-  if (!what && s.where) what = s.where->Search(word);
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = attr::FindInventory(s.actor)->SearchName(named);
+  if (!what && s.where) what = s.where->SearchName(named);
   if (!what) {
     s.msg.Actor->SendBad("You see no '", word, "' to junk.");
     return;

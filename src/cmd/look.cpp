@@ -1,3 +1,4 @@
+// LOOK <thing> or LOOK AT <thing>: as EXAMINE.
 // LOOK: the actor's location: its name, its descriptions, who and what is
 // here (or a crowd), and its exits.
 #include "attr/find.h"
@@ -8,6 +9,7 @@
 namespace cmd {
 
 void look::process(state& s) {
+  if (!s.words.empty()) return examine::process(s);
   auto& out = *s.msg.Actor;
   auto location = s.where ? s.where->Parent() : nullptr;
   out.Send("\033[36m", text::TitleFirst(attr::FindName(location)->GetName("Somewhere")), "\033[0m");

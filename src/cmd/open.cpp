@@ -3,6 +3,7 @@
 // sides it moved.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "text/text.h"
 
 namespace cmd {
@@ -28,8 +29,9 @@ void work(state& s, const doorWords& w) {
     s.msg.Actor->SendInfo("What did you want to ", w.verb, "?");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = s.where ? s.where->Search(word) : nullptr;
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = s.where ? s.where->SearchName(named) : nullptr;
   if (!what) {
     s.msg.Actor->SendBad("You see no '", word, "' to ", w.verb, ".");
     return;

@@ -5,6 +5,7 @@
 #include "attr/find.h"
 #include "attr/nesting.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
 
@@ -15,25 +16,26 @@ void put::process(state& s) {
     s.msg.Actor->SendInfo("You go to put something into something else...");
     return;
   }
-  const auto& word = s.words[0];
+  const auto named = s.Name(0, 2), intoNamed = s.Name(1, 2);
+  const auto word = internal::Join(named);
   auto carry = attr::FindInventory(s.actor);
-  auto what = carry->Search(word);
+  auto what = carry->SearchName(named);
   if (!what) {
     s.msg.Actor->SendBad("You have no '", word, "' to put into anything.");
     return;
   }
   const auto name = attr::FindName(what)->GetName(word);
-  if (s.words.size() < 2) {
+  if (intoNamed.empty()) {
     s.msg.Actor->SendBad("What did you want to put ", name, " into?");
     return;
   }
-  const auto& into = s.words[1];
-  auto container = carry->Search(into);
+  const auto into = internal::Join(intoNamed);
+  auto container = carry->SearchName(intoNamed);
   if (!container && !s.where) {
     s.msg.Actor->SendBad("There is no '", into, "' to put ", name, " into.");
     return;
   }
-  if (!container) container = s.where->Search(into);
+  if (!container) container = s.where->SearchName(intoNamed);
   if (!container) {
     s.msg.Actor->SendBad("You see no '", into, "' to put ", name, " into.");
     return;

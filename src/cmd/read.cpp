@@ -1,6 +1,7 @@
 // READ <thing>: shows the writing on a thing in the location or carried.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 
 namespace cmd {
 
@@ -9,9 +10,10 @@ void read::process(state& s) {
     s.msg.Actor->SendInfo("Did you want to read something specific?");
     return;
   }
-  const auto& word = s.words[0];
-  auto what = s.where ? s.where->Search(word) : nullptr;
-  if (!what) what = attr::FindInventory(s.actor)->Search(word);
+  const auto named = s.Name(0);
+  const auto word = internal::Join(named);
+  auto what = s.where ? s.where->SearchName(named) : nullptr;
+  if (!what) what = attr::FindInventory(s.actor)->SearchName(named);
   if (!what) {
     s.msg.Actor->SendBad("You see no '", word, "' to read.");
     return;

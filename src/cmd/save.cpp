@@ -20,6 +20,7 @@
 #include "logging/log.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
+#include "zones/zones.h"
 
 namespace cmd {
 namespace {
@@ -76,6 +77,12 @@ void save::process(state& s) {
   }
   recordjar::Jar jar;
   jar.push_back(player->GetAccount().Marshal());
+  // Where the character stands and a colour setting that is not the default
+  // go with the account; a file without them reads as a start and colours.
+  if (const auto place = zones::PlaceRef(s.where.get()); !place.empty()) {
+    jar.front()["location"] = recordjar::encode::String(place);
+  }
+  if (!player->Colour()) jar.front()["colour"] = "OFF";
   collect(jar, s.actor);
   fixInventory(jar);
   std::ostringstream text;

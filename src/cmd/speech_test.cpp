@@ -39,7 +39,9 @@ TEST_F(SpeechTest, SayIsHeardHereAndAsTalkingNextDoor) {
   EXPECT_EQ(dan.out->Take(), "");
   EXPECT_EQ(testing::Type(bob, "\" hi"), green + "You say: hi\n" + std::string(prompt));
   EXPECT_EQ(ann.out->Take(), heard("Bob says: hi"));
-  EXPECT_EQ(testing::Type(bob, "\"hi"), "\033[31mEh?\n" + std::string(prompt));
+  // A quote glued to the first word speaks as well, as players type it.
+  EXPECT_EQ(testing::Type(bob, "\"hi there"), green + "You say: hi there\n" + std::string(prompt));
+  EXPECT_EQ(ann.out->Take(), heard("Bob says: hi there"));
 }
 
 TEST_F(SpeechTest, SayReachesTheListenerWithoutControlCodes) {
@@ -106,12 +108,14 @@ TEST_F(SpeechTest, CommandsListsPlayerWordsInSevenColumnsReadDownwards) {
     }
     return line;
   };
-  const std::string want = reset + row({"\"", "E", "INVENTORY", "NORTH", "QUIT", "SNEEZE", "U"}) + "\n" +
-                           row({"CLOSE", "EAST", "JUNK", "NORTHEAST", "READ", "SOUTH", "UP"}) + "\n" +
-                           row({"COMMANDS", "EXAM", "L", "NORTHWEST", "S", "SOUTHEAST", "VERSION"}) + "\n" +
-                           row({"D", "EXAMINE", "LOOK", "NW", "SAVE", "SOUTHWEST", "W"}) + "\n" +
-                           row({"DOWN", "GET", "N", "OPEN", "SAY", "SW", "WEST"}) + "\n" +
-                           row({"DROP", "INV", "NE", "PUT", "SE", "TAKE", "WHO"}) + "\n";
+  const std::string want = reset + row({"\"", "DROP", "HELP", "NE", "QUIT", "SOUTHEAST", "W"}) + "\n" +
+                           row({":", "E", "I", "NORTH", "READ", "SOUTHWEST", "WEST"}) + "\n" +
+                           row({"CLOSE", "EAST", "INV", "NORTHEAST", "S", "SW", "WHISPER"}) + "\n" +
+                           row({"COLOR", "EMOTE", "INVENTORY", "NORTHWEST", "SAVE", "TAKE", "WHO"}) + "\n" +
+                           row({"COLOUR", "EXAM", "JUNK", "NW", "SAY", "TELL", "X"}) + "\n" +
+                           row({"COMMANDS", "EXAMINE", "L", "OPEN", "SE", "U"}) + "\n" +
+                           row({"D", "GET", "LOOK", "PASSWORD", "SNEEZE", "UP"}) + "\n" +
+                           row({"DOWN", "GIVE", "N", "PUT", "SOUTH", "VERSION"}) + "\n";
   auto out = testing::Type(ann, "COMMANDS");
   EXPECT_EQ(out, want + std::string(prompt));
 }

@@ -26,6 +26,27 @@ std::vector<std::string> splitWords(std::string_view line) {
   return words;
 }
 
+// The runs of words after the command word (the first that is not a stop
+// word), split at stop words and joining words, upper case.
+std::vector<std::vector<std::string>> splitNames(const std::vector<std::string>& all) {
+  const auto& stop = internal::StopWords();
+  const auto& joining = internal::JoiningWords();
+  std::vector<std::vector<std::string>> names;
+  std::size_t i = 0;
+  while (i < all.size() && stop.Contains(all[i])) ++i;
+  bool fresh = true;
+  for (++i; i < all.size(); ++i) {
+    if (stop.Contains(all[i]) || joining.Contains(all[i])) {
+      fresh = true;
+      continue;
+    }
+    if (fresh) names.emplace_back();
+    fresh = false;
+    names.back().push_back(text::ToUpper(all[i]));
+  }
+  return names;
+}
+
 // Releases the locks an attempt took, the last taken first, however the
 // attempt ends. It keeps its own list of what it locked: a handler's AddLock
 // may insert into the state's list in front of locks already taken.
@@ -115,7 +136,15 @@ void state::tokenize(std::string_view line) {
   input = splitWords(line);
   cmd.clear();
   words.clear();
+  names.clear();
   if (input.empty()) return;
+  // "hello and :waves are typed as " hello and : waves.
+  if (auto& first = input.front(); first.size() > 1 && (first[0] == '"' || first[0] == ':')) {
+    std::string rest = first.substr(1);
+    first.resize(1);
+    input.insert(input.begin() + 1, std::move(rest));
+  }
+  const auto all = input;
   words = RemoveStopWords(input);
   if (words.empty()) {
     cmd = "Eh?";
@@ -125,6 +154,17 @@ void state::tokenize(std::string_view line) {
   cmd = std::move(words.front());
   words.erase(words.begin());
   input.erase(input.begin());
+
+  names = splitNames(all);
+  if (names.empty() && !words.empty()) names.push_back(words);
+}
+
+std::vector<std::string> state::Name(std::size_t n, std::size_t of) const {
+  if (of == 2 && names.size() == 1 && names[0].size() > 1) {
+    if (n == 0) return {names[0].front()};
+    return {names[0].begin() + 1, names[0].end()};
+  }
+  return n < names.size() ? names[n] : std::vector<std::string>{};
 }
 
 bool state::CanLock(const std::shared_ptr<has::Inventory>& i) const {
@@ -151,6 +191,7 @@ void state::script(bool actorHears, bool participantHears, bool observersHear,
   }
   auto savedInput = std::move(input);
   auto savedWords = std::move(words);
+  auto savedNames = std::move(names);
   auto savedCmd = std::move(cmd);
   const bool savedScripting = scripting;
   const bool actorWasSilent = actorHears ? msg.Actor->IsSilent() : msg.Actor->Silent(true);
@@ -172,6 +213,7 @@ void state::script(bool actorHears, bool participantHears, bool observersHear,
   }
   input = std::move(savedInput);
   words = std::move(savedWords);
+  names = std::move(savedNames);
   cmd = std::move(savedCmd);
   scripting = savedScripting;
 }

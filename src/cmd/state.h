@@ -31,6 +31,10 @@ class state {
   std::vector<std::string> input;  // the words as typed, without the first
   std::string cmd;                 // the command word, upper case
   std::vector<std::string> words;  // the other words, upper case, no stop words
+  // The names in `words`: its runs split at the stop words and at the joining
+  // words (TO, AT, ON, WITH) as typed, each upper case; never empty when
+  // `words` is not.
+  std::vector<std::vector<std::string>> names;
   bool ok = false;
   bool scripting = false;
   std::vector<std::shared_ptr<has::Inventory>> locks;  // ascending LockID(), no duplicates
@@ -48,8 +52,15 @@ class state {
   void scriptNone(std::initializer_list<std::string_view> pieces) { script(false, false, false, pieces); }
   void scriptActor(std::initializer_list<std::string_view> pieces) { script(true, false, false, pieces); }
 
-  // Splits `line` into input, cmd and words (see Parse).
+  // Splits `line` into input, cmd, words and names (see Parse). A first
+  // word that begins with a double quote or a colon stands for two words:
+  // that character and the rest.
   void tokenize(std::string_view line);
+
+  // The `n`th name of a command about `of` things (1 or 2), empty when not
+  // given. One name of several words given to a command about two things
+  // counts as its first word and the rest, as two single words always did.
+  std::vector<std::string> Name(std::size_t n, std::size_t of = 1) const;
 
  private:
   void script(bool actorHears, bool participantHears, bool observersHear,

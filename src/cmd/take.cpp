@@ -2,6 +2,7 @@
 // the location; never out of another player's inventory.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
 
@@ -12,19 +13,20 @@ void take::process(state& s) {
     s.msg.Actor->SendInfo("You go to take something out of something else...");
     return;
   }
-  const auto& word = s.words[0];
-  if (s.words.size() < 2) {
+  const auto named = s.Name(0, 2), fromNamed = s.Name(1, 2);
+  const auto word = internal::Join(named);
+  if (fromNamed.empty()) {
     s.msg.Actor->SendBad("What did you want to take '", word, "' out of?");
     return;
   }
-  const auto& from = s.words[1];
+  const auto from = internal::Join(fromNamed);
   auto carry = attr::FindInventory(s.actor);
-  auto container = carry->Search(from);
+  auto container = carry->SearchName(fromNamed);
   if (!container && !s.where) {
     s.msg.Actor->SendBad("You see no '", from, "' to take anything from.");
     return;
   }
-  if (!container) container = s.where->Search(from);
+  if (!container) container = s.where->SearchName(fromNamed);
   if (!container) {
     s.msg.Actor->SendBad("You see no '", from, "' to take things out of.");
     return;
@@ -36,7 +38,7 @@ void take::process(state& s) {
     return;
   }
   const auto who = attr::FindName(s.actor)->GetName("Someone");
-  auto what = inside->Search(word);
+  auto what = inside->SearchName(named);
   if (container != s.actor && attr::FindPlayer(container)->Found()) {
     const auto name = what ? attr::FindName(what)->GetName(word) : word;
     s.msg.Actor->SendBad("For some reason you cannot take ", name, " from ", cname, ".");

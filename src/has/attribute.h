@@ -16,7 +16,7 @@ class Thing;
 // The operation sets. An attribute belongs to every set whose operations it
 // offers; lookups ask for a set, never for a concrete attribute kind.
 enum class Set : std::uint8_t {
-  Action, Alias, Cleanup, Description, Door, Exits, Gender, Inventory, Locate,
+  Action, Adjectives, Alias, Cleanup, Description, Door, Exits, Gender, Inventory, Locate,
   Name, Narrative, OnAction, OnCleanup, OnReset, Player, Reset, Start, Vetoes, Writing,
 };
 

@@ -56,6 +56,12 @@ class Inventory : public virtual Attribute {
   virtual void Remove(const std::shared_ptr<Thing>& thing) = 0;
   // The first enabled Thing, narratives first, answering to `alias`; nullptr if none.
   virtual std::shared_ptr<Thing> Search(std::string_view alias) const = 0;
+  // The Thing a name of several upper-case words means, narratives first in
+  // each round: the first enabled Thing answering to every word (each an
+  // alias or an adjective, one at least an alias); else the first answering
+  // to the first word as an alias; else the first whose adjectives hold every
+  // word. nullptr if none; for one word without adjectives, as Search.
+  virtual std::shared_ptr<Thing> SearchName(std::span<const std::string> words) const = 0;
   virtual void Unlock() = 0;
 };
 

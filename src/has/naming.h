@@ -26,6 +26,17 @@ class Alias : public virtual Attribute {
   virtual bool HasAlias(std::string_view word) const = 0;
 };
 
+// Words that describe a Thing without naming it ("POCKET" of a pocket
+// compass): they narrow a name a player types but do not make one alone
+// while some Thing answers to the word as an alias.
+class Adjectives : public virtual Attribute {
+ public:
+  // Every adjective, upper case, sorted.
+  virtual std::vector<std::string> GetAdjectives() const = 0;
+  // Exact comparison; callers pass upper-case words.
+  virtual bool HasAdjective(std::string_view word) const = 0;
+};
+
 class Description : public virtual Attribute {
  public:
   virtual std::string GetDescription() const = 0;

@@ -77,6 +77,12 @@ class Player : public virtual Attribute, public Writer {
   virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
   // The player's account data; a shared empty account for the null object.
   virtual Account& GetAccount() = 0;
+  // Whether colour codes reach the player (the default); stores the new
+  // setting, returns the old one.
+  virtual bool SetColour(bool on) = 0;
+  virtual bool Colour() const = 0;
+  // Sends everything from now on to `writer` (a connection taking over).
+  virtual void SetWriter(std::shared_ptr<Writer> writer) = 0;
 };
 
 class Start : public virtual Attribute {

@@ -5,6 +5,7 @@
 
 #include "attr/find.h"
 #include "logging/log.h"
+#include "text/unicode.h"
 
 namespace stats {
 namespace {
@@ -42,6 +43,16 @@ bool Find(const std::shared_ptr<has::Thing>& player) {
   auto& l = list();
   std::lock_guard lock(l.mu);
   return std::find(l.players.begin(), l.players.end(), player) != l.players.end();
+}
+
+std::shared_ptr<has::Thing> Named(std::string_view name) {
+  const auto wanted = text::ToUpper(name);
+  auto& l = list();
+  std::lock_guard lock(l.mu);
+  for (const auto& p : l.players) {
+    if (text::ToUpper(attr::FindName(p)->GetName("")) == wanted) return p;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> List(const std::shared_ptr<has::Thing>& omit) {

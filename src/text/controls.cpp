@@ -31,4 +31,19 @@ std::string StripControls(std::string_view in) {
   return out;
 }
 
+std::string StripColours(std::string_view in) {
+  std::string out;
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    if (in[i] == esc && i + 1 < in.size() && in[i + 1] == '[') {
+      std::size_t j = i + 2;
+      while (j < in.size() && !(in[j] >= '@' && in[j] <= '~')) ++j;
+      i = j;  // past the final byte too
+      continue;
+    }
+    out.push_back(in[i]);
+  }
+  return out;
+}
+
 }  // namespace text

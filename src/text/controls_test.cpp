@@ -20,4 +20,18 @@ TEST(StripControlsTest, RemovesWhatATerminalWouldActOn) {
   for (const auto& c : cases) EXPECT_EQ(text::StripControls(c.in), c.want) << text::Quote(c.in);
 }
 
+TEST(StripColoursTest, LeavesTheTextWithoutItsColourCodes) {
+  const struct {
+    std::string in, want;
+  } cases[] = {
+      {"\033[32mYou get a lamp.\n\033[35m>", "You get a lamp.\n>"},
+      {"\033[0m\n\033[33mBob waves.", "\nBob waves."},
+      {"\033[1;31mbold red\033[0m", "bold red"},
+      {"no codes [32m here", "no codes [32m here"},
+      {"cut short \033[3", "cut short "},
+      {"\033 alone", "\033 alone"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(text::StripColours(c.in), c.want) << text::Quote(c.in);
+}
+
 }  // namespace

@@ -35,6 +35,10 @@ std::string TitleFirst(std::string_view in);
 // replaced with U+FFFD, except 0xFF (telnet's IAC), which is removed.
 std::string StripControls(std::string_view in);
 
+// `in` without its colour codes: every escape sequence ESC "[" parameters
+// and one final byte from "@" to "~"; the rest unchanged.
+std::string StripColours(std::string_view in);
+
 // `in` double-quoted with escapes, exactly as Go's strconv.Quote writes it
 // (used for every "%q" in log and dump lines).
 std::string Quote(std::string_view in);

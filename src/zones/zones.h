@@ -67,6 +67,13 @@ struct Place {
 // source; the server watches nothing. REQUIRES: Load is not running.
 void Observe(std::function<void(const Place*)> observer);
 
+// "ZONE:REF" of the loaded location whose inventory is `where` (the form
+// zone links use); empty when `where` is no loaded location.
+std::string PlaceRef(const has::Inventory* where);
+// The inventory of the loaded location named "ZONE:REF" (any case); nullptr
+// when there is none.
+std::shared_ptr<has::Inventory> FindPlace(std::string_view ref);
+
 // Frees every loaded location and everything in it and forgets the zones,
 // so that Load may run again (tests and fuzzing).
 void Reset();

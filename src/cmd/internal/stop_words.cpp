@@ -7,4 +7,9 @@ const text::Dictionary& StopWords() {
   return words;
 }
 
+const text::Dictionary& JoiningWords() {
+  static const text::Dictionary words{"at", "on", "to", "with"};
+  return words;
+}
+
 }  // namespace cmd::internal

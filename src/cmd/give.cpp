@@ -1,0 +1,56 @@
+// GIVE <item> [TO] <player>: hands a carried item to a player standing in
+// the same location. A world object given stays a world object.
+#include "attr/find.h"
+#include "cmd/handler.h"
+#include "cmd/internal/text.h"
+#include "cmd/vetoed.h"
+#include "text/text.h"
+
+namespace cmd {
+
+void give::process(state& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("You go to give... something?");
+    return;
+  }
+  const auto named = s.Name(0, 2), toNamed = s.Name(1, 2);
+  const auto word = internal::Join(named);
+  auto carry = attr::FindInventory(s.actor);
+  auto what = carry->SearchName(named);
+  if (!what) {
+    s.msg.Actor->SendBad("You have no '", word, "' to give.");
+    return;
+  }
+  const auto name = attr::FindName(what)->GetName(word);
+  if (toNamed.empty()) {
+    s.msg.Actor->SendBad("Who did you want to give ", name, " to?");
+    return;
+  }
+  const auto to = internal::Join(toNamed);
+  auto receiver = s.where ? s.where->SearchName(toNamed) : nullptr;
+  if (!receiver) {
+    s.msg.Actor->SendBad("You see no '", to, "' to give ", name, " to.");
+    return;
+  }
+  const auto rname = attr::FindName(receiver)->GetName(to);
+  if (receiver == s.actor) {
+    s.msg.Actor->SendInfo("You already have ", name, ".");
+    return;
+  }
+  auto into = attr::FindInventory(receiver);
+  if (!attr::FindPlayer(receiver)->Found() || !into->Found()) {
+    s.msg.Actor->SendBad("You cannot give ", name, " to ", rname, ".");
+    return;
+  }
+  if (vetoed(s, what, {"DROP"}) || vetoed(s, s.where->Parent(), {"DROP"})) return;
+
+  carry->Move(what, into);
+  const auto who = attr::FindName(s.actor)->GetName("Someone");
+  s.participant = receiver;
+  s.msg.Actor->SendGood("You give ", name, " to ", rname, ".");
+  s.msg.Participant->SendInfo(text::TitleFirst(who), " gives you ", name, ".");
+  s.msg.Observer->SendInfo("You see ", who, " give ", name, " to ", rname, ".");
+  s.ok = true;
+}
+
+}  // namespace cmd
