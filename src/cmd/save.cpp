@@ -79,7 +79,7 @@ void save::process(state& s) {
   jar.push_back(player->GetAccount().Marshal());
   // Where the character stands and a colour setting that is not the default
   // go with the account; a file without them reads as a start and colours.
-  if (const auto place = zones::PlaceRef(s.where.get()); !place.empty()) {
+  if (const auto place = zones::PlaceRef(s.where.get()); config::Login.Resume && !place.empty()) {
     jar.front()["location"] = recordjar::encode::String(place);
   }
   if (!player->Colour()) jar.front()["colour"] = "OFF";

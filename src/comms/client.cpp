@@ -568,6 +568,11 @@ void Client::stopOutput() {
   readCancel.emit(asio::cancellation_type::terminal);
 }
 
+void Client::Hangup() {
+  SetError({std::make_error_code(std::errc::connection_aborted), "session taken over", true});
+  asio::post(strand, [self = shared_from_this()] { self->readCancel.emit(asio::cancellation_type::terminal); });
+}
+
 void Client::fail(Failure f) {
   SetError(std::move(f));
   asio::post(strand, [self = shared_from_this()] {

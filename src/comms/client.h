@@ -98,6 +98,9 @@ class Client final : public has::Writer,
   void HideInput(bool hide) override;
   bool Takes(std::string_view name) const override { return session.Takes(name); }
   void SendData(std::string_view name, std::string_view payload) override;
+  // Records "session taken over" (temporary) and ends the read; the
+  // connection closes as after any error, the queued output going first.
+  void Hangup() override;
 
   // The same for `text` and then `suffix`; the queue keeps `text` by
   // reference, and its fold is shared with every connection of the same width.

@@ -110,6 +110,9 @@ constexpr std::array keys = {
         [](std::string_view r) {
           Login.FailDelay = std::max(decode::Duration(r), std::chrono::seconds(0));
         }},
+    Key{"LOGIN.TAKEOVER", [](std::string_view r) { Login.Takeover = decode::Boolean(r); }},
+    Key{"LOGIN.RESUME", [](std::string_view r) { Login.Resume = decode::Boolean(r); }},
+    Key{"LOGIN.WELCOME", [](std::string_view r) { Login.Welcome = decode::String(r); }},
     Key{"DEBUG.LONGLOG", [](std::string_view r) { Debug.LongLog = decode::Boolean(r); }},
     Key{"DEBUG.PANIC", [](std::string_view r) { Debug.Panic = decode::Boolean(r); }},
     Key{"DEBUG.ALLOWDUMP", [](std::string_view r) { Debug.AllowDump = decode::Boolean(r); }},

@@ -17,6 +17,7 @@
 #include "cmd/state.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
+#include "frontend/session.h"
 #include "frontend/stages.h"
 #include "text/unicode.h"
 
@@ -181,6 +182,7 @@ void write(Frontend::state& f) {
   }
   f.account = f.newAccount;
   a.inUse.insert(f.account);
+  OpenSession(f, a);
 
   auto player = attr::NewPlayer(f.output);
   player->GetAccount().Set(f.account, Base64URL(f.password), f.salt,
@@ -207,6 +209,7 @@ void write(Frontend::state& f) {
     return NewLogin(f);
   }
   f.send(green, "\nWelcome ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
+  if (!config::Login.Welcome.empty()) f.send(config::Login.Welcome);
   NewMenu(f);
 }
 

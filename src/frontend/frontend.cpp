@@ -2,11 +2,14 @@
 
 #include "cmd/state.h"
 #include "config/settings.h"
+#include "attr/find.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
+#include "frontend/session.h"
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
+#include "text/text.h"
 #include "text/unicode.h"
 
 namespace frontend {
@@ -50,10 +53,23 @@ Frontend::~Frontend() { Close(); }
 
 std::error_code Frontend::Parse(std::string_view input) {
   if (st->err) return st->err;
+  // A logged-in front end handles its line holding its session, so that a
+  // takeover waits for the line to finish; one taken over only closes.
+  std::unique_lock<std::mutex> hold;
+  if (const auto s = st->session) {
+    hold = std::unique_lock(s->mu);
+    st->holding = true;
+    if (s->owner != st.get()) {
+      Close();
+      st->holding = false;
+      return st->err;
+    }
+  }
   st->input = text::TrimSpace(input);
   st->next(*st);
   st->input = {};
   if (st->buf) st->buf->Deliver(*this);
+  st->holding = false;
   return st->err;
 }
 
@@ -67,6 +83,7 @@ has::WriteResult Frontend::Write(std::string_view data) {
   std::string text;
   text.reserve(data.size() + prompt.size());
   text.append(data).append(prompt);
+  if (st->player && !attr::FindPlayer(st->player)->Colour()) text = text::StripColours(text);
   return st->output->Write(text);
 }
 
@@ -74,12 +91,19 @@ void Frontend::Close() {
   if (st->err) return;
   st->err = ClosedError();
   st->forgetPassword();  // a connection may end in the middle of account creation
+  std::unique_lock<std::mutex> hold;
+  if (st->session && !st->holding) hold = std::unique_lock(st->session->mu);
+  // A front end taken over has neither player nor account any more.
   if (st->player && stats::Find(st->player)) cmd::Parse(st->player, "QUIT");
   if (!st->account.empty()) {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);
     a.inUse.erase(st->account);
+    if (auto it = a.sessions.find(st->account); it != a.sessions.end() && it->second == st->session) {
+      a.sessions.erase(it);
+    }
   }
+  if (st->session && st->session->owner == st.get()) st->session->owner = nullptr;
   message::ReleaseBuffer(std::move(st->buf));
   st->output.reset();
   st->next = nullptr;

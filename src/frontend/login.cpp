@@ -12,6 +12,7 @@
 #include "config/settings.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
+#include "frontend/session.h"
 #include "frontend/stages.h"
 #include "recordjar/decode.h"
 #include "recordjar/recordjar.h"
@@ -212,6 +213,7 @@ void passwordProcess(Frontend::state& f) {
   {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);
+    if (a.inUse.count(f.trying) && config::Login.Takeover) return OfferTakeover(f);
     if (a.inUse.count(f.trying)) {
       CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
       f.send(red,
@@ -225,12 +227,14 @@ void passwordProcess(Frontend::state& f) {
     }
     f.account = f.trying;
     a.inUse.insert(f.account);
+    OpenSession(f, a);
   }
   auto player = attr::NewPlayer(f.output);
   player->GetAccount().Unmarshal(accountRecord);
   f.player = std::move(character);
   f.player->Add({player});
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
+  Welcomed(f, accountRecord);
   CONNLOG(f.log, "Account login: {}.ykd", f.account);
   if (!f.host.empty()) Throttle().Succeeded(f.host);
   NewMenu(f);

@@ -3,9 +3,12 @@
 #include "attr/find.h"
 #include "attr/start.h"
 #include "cmd/state.h"
+#include "config/settings.h"
+#include "frontend/session.h"
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
+#include "zones/zones.h"
 
 namespace frontend {
 namespace {
@@ -26,10 +29,22 @@ void menuProcess(Frontend::state& f) {
   f.send("\033[31m", "Invalid option selected.", "\033[0m");
 }
 
-// Places the player at a random start location, holding the location's and
-// the player's own inventory locks in lock-ID order.
+// Where the player file says the character stood, with Login.Resume, when
+// that location still exists and nothing there forbids entering; else a
+// random start.
+std::shared_ptr<has::Inventory> entry(Frontend::state& f) {
+  if (config::Login.Resume && !f.resumeAt.empty()) {
+    auto place = zones::FindPlace(f.resumeAt);
+    f.resumeAt.clear();  // a later entry after QUIT uses what that QUIT saved
+    if (place && !attr::FindVetoes(place->Parent())->Check({"ENTER"})) return place;
+  }
+  return attr::PickStart();
+}
+
+// Places the player at its entry location, holding the location's and the
+// player's own inventory locks in lock-ID order.
 void gameInit(Frontend::state& f) {
-  auto start = attr::PickStart();
+  auto start = entry(f);
   if (!start) {
     // A world without a start location: the player stays in the menu.
     f.send("\033[31m", "There is nowhere to enter the world right now. Please notify admin.",
@@ -54,7 +69,12 @@ void gameInit(Frontend::state& f) {
 }
 
 void gameProcess(Frontend::state& f) {
-  if (cmd::Parse(f.player, f.input) != "QUIT") return;
+  const auto here = attr::FindLocate(f.player)->Where();
+  const auto word = cmd::Parse(f.player, f.input);
+  if (word == "PASSWORD") return ChangePassword(f);
+  if (word != "QUIT") return;
+  // Where QUIT saved the character is where the next entry goes.
+  f.resumeAt = zones::PlaceRef(here.get());
   f.buf = message::AcquireBuffer();
   f.buf->OmitLF(true);
   menuDisplay(f);
@@ -64,5 +84,6 @@ void gameProcess(Frontend::state& f) {
 
 void NewMenu(Frontend::state& f) { menuDisplay(f); }
 void NewGame(Frontend::state& f) { gameInit(f); }
+void ResumeGame(Frontend::state& f) { f.next = gameProcess; }
 
 }  // namespace frontend

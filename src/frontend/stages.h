@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "attr/thing.h"
+#include "frontend/accounts.h"
 #include "frontend/crypto.h"
 #include "frontend/frontend.h"
 #include "message/buffer.h"
@@ -25,6 +26,10 @@ struct Frontend::state {
   std::shared_ptr<attr::Thing> player;
   std::string host;     // the remote address; empty: failed logins are not counted
   std::string account;  // the account hash once logged in or created
+  // Set by this front end's own task only, once logged in; see session.h.
+  std::shared_ptr<Session> session;
+  bool holding = false;  // this task holds session->mu
+  std::string resumeAt;  // "ZONE:REF" the player file keeps, empty for a start
   std::error_code err;  // the closed error once closed
 
   // Login: the hash of the ID being tried.
@@ -61,5 +66,7 @@ void NewLogin(Frontend::state& f);
 void NewAccount(Frontend::state& f);
 void NewMenu(Frontend::state& f);
 void NewGame(Frontend::state& f);
+// Makes the game stage current for a character already in the world.
+void ResumeGame(Frontend::state& f);
 
 }  // namespace frontend

@@ -52,6 +52,8 @@ class Writer {
     all.append(text->Text()).append(suffix);
     return Write(all);
   }
+  // Ends the connection once what is queued has gone; by default nothing.
+  virtual void Hangup() {}
 };
 
 // The stored account data of a player.

@@ -2,6 +2,7 @@
 // from it, the statistics, the zones and the listener, which runs for the
 // life of the process.
 #include "attr/thing.h"
+#include "cmd/help.h"
 #include "cmd/state.h"
 #include "comms/comms.h"
 #include "config/init.h"
@@ -25,6 +26,7 @@ int main(int argc, char** argv) {
   stats::Start(server::Every);
   zones::Load();
   frontend::RemoveStaleSaves();
+  cmd::LoadHelp();
   comms::Listen(config::Server.Host, config::Server.Port);
   return 0;
 }

@@ -1,0 +1,181 @@
+#include "frontend/session.h"
+
+#include <algorithm>
+
+#include "attr/find.h"
+#include "cmd/state.h"
+#include "config/settings.h"
+#include "message/pool.h"
+#include "recordjar/decode.h"
+#include "stats/players.h"
+#include "text/unicode.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
+                           reset = "\033[0m";
+
+std::string field(const recordjar::Record& r, const char* name) {
+  auto it = r.find(name);
+  return it == r.end() ? std::string() : it->second;
+}
+
+void takeoverProcess(Frontend::state& f);
+
+// Moves the character of the session `s` from its front end to `f`, tells
+// the old connection and ends it. False when the session has ended.
+bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) {
+  std::lock_guard hold(s->mu);
+  Frontend::state* old = s->owner;
+  if (!old || !old->player) return false;
+  auto player = std::move(old->player);
+  old->account.clear();
+  auto p = attr::FindPlayer(player);
+  if (stats::Find(player)) {
+    // In the world the writer is guarded by the location's lock.
+    auto where = attr::FindInventory(player)->Outermost();
+    where->Lock();
+    p->SetWriter(f.output);
+    where->Unlock();
+  } else {
+    p->SetWriter(f.output);
+  }
+  if (old->output) {
+    old->output->Write("\n\033[31mYour character has been taken over by another connection.\033[0m\n");
+    old->output->Hangup();
+  }
+  CONNLOG(old->log, "Account taken over by another connection: {}.ykd", f.trying);
+  s->owner = &f;
+  f.session = s;
+  f.account = f.trying;
+  f.player = std::move(player);
+  return true;
+}
+
+void takeoverProcess(Frontend::state& f) {
+  const auto answer = text::ToUpper(f.input);
+  if (answer != "Y" && answer != "YES") {
+    f.send(yellow, "Login cancelled.\n", reset);
+    return NewLogin(f);
+  }
+  std::shared_ptr<Session> s;
+  {
+    auto& a = AccountsInUse();
+    std::lock_guard lock(a.mu);
+    if (auto it = a.sessions.find(f.trying); it != a.sessions.end()) s = it->second;
+  }
+  if (!s || !takeOver(f, s)) {
+    f.send(yellow, "That session has ended meanwhile. Please log in again.\n", reset);
+    return NewLogin(f);
+  }
+  CONNLOG(f.log, "Account taken over: {}.ykd", f.account);
+  f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
+  if (!stats::Find(f.player)) return NewMenu(f);
+  // Back in the world where the character stands.
+  f.buf->Deliver(*f.self);
+  message::ReleaseBuffer(std::move(f.buf));
+  ResumeGame(f);
+  cmd::Parse(f.player, "LOOK");
+}
+
+// Writes one line to the player in the game, with the prompt.
+void tell(Frontend::state& f, std::string_view colour, std::string_view line) {
+  std::string text(colour);
+  text.append(line).append("\n");
+  attr::FindPlayer(f.player)->Write(text);
+}
+
+void backToGame(Frontend::state& f, std::string_view colour, std::string_view line) {
+  f.forgetPassword();
+  tell(f, colour, line);
+  ResumeGame(f);
+}
+
+void newPasswordDisplay(Frontend::state& f);
+
+void oldPasswordProcess(Frontend::state& f) {
+  if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
+  auto& account = attr::FindPlayer(f.player)->GetAccount();
+  auto digest = PasswordDigest(account.Salt(), f.input);
+  auto encoded = Base64URL(digest);
+  const bool matches = encoded == account.Password();
+  Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
+  Zero(encoded);
+  if (!matches) {
+    CONNLOG(f.log, "Password invalid for: {}.ykd", f.account);
+    return backToGame(f, red, "That is not your password. Your password has not been changed.");
+  }
+  newPasswordDisplay(f);
+}
+
+void newPasswordProcess(Frontend::state& f);
+void confirmProcess(Frontend::state& f);
+
+void newPasswordDisplay(Frontend::state& f) {
+  tell(f, "", "Enter a new password or just press enter to cancel:");
+  f.next = newPasswordProcess;
+}
+
+void newPasswordProcess(Frontend::state& f) {
+  if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
+  if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
+    tell(f, red,
+         "Password is too short. Needs to be " + std::to_string(config::Login.PasswordLength) +
+             " characters or longer.");
+    return newPasswordDisplay(f);
+  }
+  f.salt = Salt(static_cast<std::size_t>(std::max<std::int64_t>(0, config::Login.SaltLength)));
+  f.password = PasswordDigest(f.salt, f.input);
+  tell(f, "", "Enter your new password again to confirm or just press enter to cancel:");
+  f.next = confirmProcess;
+}
+
+void confirmProcess(Frontend::state& f) {
+  if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
+  auto again = PasswordDigest(f.salt, f.input);
+  const bool same = again == f.password;
+  Zero(std::span(reinterpret_cast<char*>(again.data()), again.size()));
+  if (!same) {
+    f.forgetPassword();
+    tell(f, red, "Passwords do not match, please try again.");
+    return newPasswordDisplay(f);
+  }
+  {
+    // The account is read by SAVE under the location's lock.
+    auto where = attr::FindInventory(f.player)->Outermost();
+    where->Lock();
+    auto& account = attr::FindPlayer(f.player)->GetAccount();
+    account.Set(account.ID(), Base64URL(f.password), f.salt, account.Created());
+    where->Unlock();
+  }
+  CONNLOG(f.log, "Password changed: {}.ykd", f.account);
+  backToGame(f, green, "Your password has been changed.");
+  cmd::Parse(f.player, "SAVE");
+}
+
+}  // namespace
+
+void OpenSession(Frontend::state& f, Accounts& a) {
+  f.session = std::make_shared<Session>();
+  f.session->owner = &f;  // no other task knows it yet
+  a.sessions[f.account] = f.session;
+}
+
+void Welcomed(Frontend::state& f, const recordjar::Record& account) {
+  if (text::ToUpper(recordjar::decode::String(field(account, "COLOUR"))) == "OFF") {
+    attr::FindPlayer(f.player)->SetColour(false);
+  }
+  f.resumeAt = recordjar::decode::String(field(account, "LOCATION"));
+  if (!config::Login.Welcome.empty()) f.send(config::Login.Welcome);
+}
+
+void OfferTakeover(Frontend::state& f) {
+  CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
+  f.send("That account is in use on another connection. Take over that session here (YES or NO)?");
+  f.next = takeoverProcess;
+}
+
+void ChangePassword(Frontend::state& f) { f.next = oldPasswordProcess; }
+
+}  // namespace frontend
