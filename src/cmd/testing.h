@@ -2,6 +2,7 @@
 // whose output is recorded byte for byte. Header-only; tests only.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -39,11 +40,14 @@ class Recorder : public has::Writer {
     std::lock_guard lock(mu);
     return writes;
   }
+  void Hangup() override { hungUp = true; }
+  bool HungUp() const { return hungUp.load(); }
 
  private:
   std::mutex mu;
   std::string received;  // GUARDED_BY(mu)
   int writes = 0;        // GUARDED_BY(mu)
+  std::atomic<bool> hungUp{false};
 };
 
 // The prompt a player in the game gets after every delivery.
