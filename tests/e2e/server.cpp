@@ -38,6 +38,8 @@ void MakeCertificate(const std::filesystem::path& dir) {
 Server::Server(std::string_view settings, std::string_view zone, int maxFiles,
                const std::function<void(const std::filesystem::path&)>& prepare) {
   dir.Write("zones/test.ykd", zone);
+  // The shipped help texts (the tests run from the repository root).
+  if (std::filesystem::exists("data/help.ykd")) std::filesystem::copy_file("data/help.ykd", dir.path / "help.ykd");
   if (prepare) prepare(dir.path);
   std::filesystem::create_directories(dir.path / "players");
   // Another process may take the port between our look and the server's bind.
