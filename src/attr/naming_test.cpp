@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "attr/adjectives.h"
 #include "attr/alias.h"
 #include "attr/description.h"
 #include "attr/find.h"
@@ -107,6 +108,44 @@ TEST(AliasTest, DropsUIDsFromTheDataFile) {
   const auto t = fromRecord({{"ALIASES", "KNIFE #UID-ZZZ"}});
   EXPECT_THAT(FindAlias(t)->Aliases(), UnorderedElementsAre("KNIFE", t->UID()));
   t->Free();
+}
+
+TEST(AdjectivesTest, ReadWrittenAndCopiedAsUpperCaseWords) {
+  const auto t = fromRecord({{"ADJECTIVES", "pocket Brass POCKET"}, {"ALIAS", "COMPASS"}});
+  const auto adjectives = FindAdjectives(t);
+  EXPECT_EQ(adjectives->GetAdjectives(), (std::vector<std::string>{"BRASS", "POCKET"}));
+  EXPECT_TRUE(adjectives->HasAdjective("POCKET"));
+  EXPECT_FALSE(adjectives->HasAdjective("COMPASS"));
+  EXPECT_EQ(adjectives->Marshal(), (has::Field{"adjectives", "BRASS POCKET"}));
+  EXPECT_EQ(NewAdjectives({"tin"})->Marshal(), (has::Field{"adjective", "TIN"}));
+  const auto copy = t->Copy();
+  EXPECT_TRUE(FindAdjectives(copy)->HasAdjective("BRASS"));
+  EXPECT_FALSE(FindAdjectives(NewThing())->HasAdjective("BRASS"));
+  copy->Free();
+  t->Free();
+}
+
+TEST(AdjectivesTest, AnswersRanksHowAThingAnswersToAName) {
+  const auto compass = NewThing({NewAlias({"COMPASS"}), NewAdjectives({"POCKET", "BRASS"})});
+  const struct {
+    std::vector<std::string> words;
+    Naming want;
+  } cases[] = {
+      {{"COMPASS"}, Naming::All},
+      {{"POCKET", "COMPASS"}, Naming::All},
+      {{"COMPASS", "BRASS", "POCKET"}, Naming::All},
+      {{"COMPASS", "ROSE"}, Naming::First},
+      {{"POCKET"}, Naming::Adjectives},
+      {{"BRASS", "POCKET"}, Naming::Adjectives},
+      {{"POCKET", "ROSE"}, Naming::None},
+      {{"ROSE", "COMPASS"}, Naming::None},
+      {{}, Naming::None},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.words));
+    EXPECT_EQ(Answers(compass, c.words), c.want);
+  }
+  compass->Free();
 }
 
 TEST(GenderTest, ReadsOnlyTheIndexedWords) {
