@@ -69,6 +69,8 @@ std::error_code Frontend::Parse(std::string_view input) {
   st->next(*st);
   st->input = {};
   if (st->buf) st->buf->Deliver(*this);
+  // A session opened or taken over by this line was locked for it.
+  if (st->holding && !hold.owns_lock()) st->session->mu.unlock();
   st->holding = false;
   return st->err;
 }

@@ -26,7 +26,7 @@ void takeoverProcess(Frontend::state& f);
 // Moves the character of the session `s` from its front end to `f`, tells
 // the old connection and ends it. False when the session has ended.
 bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) {
-  std::lock_guard hold(s->mu);
+  std::unique_lock hold(s->mu);
   Frontend::state* old = s->owner;
   if (!old || !old->player) return false;
   auto player = std::move(old->player);
@@ -50,6 +50,9 @@ bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) {
   f.session = s;
   f.account = f.trying;
   f.player = std::move(player);
+  // Held until this line is done, like every later line of `f`.
+  hold.release();
+  f.holding = true;
   return true;
 }
 
@@ -158,7 +161,13 @@ void confirmProcess(Frontend::state& f) {
 
 void OpenSession(Frontend::state& f, Accounts& a) {
   f.session = std::make_shared<Session>();
-  f.session->owner = &f;  // no other task knows it yet
+  f.session->owner = &f;
+  // Held until this line is done: a takeover must not find the front end
+  // still filling in its player. Nobody else knows the new mutex, so
+  // try_lock succeeds, and never waiting it sets no order against the
+  // accounts' lock held here.
+  [[maybe_unused]] const bool locked = f.session->mu.try_lock();
+  f.holding = true;
   a.sessions[f.account] = f.session;
 }
 

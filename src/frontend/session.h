@@ -21,7 +21,8 @@ struct Session {
   Frontend::state* owner = nullptr;  // GUARDED_BY(mu): nullptr once its front end closed
 };
 
-// Makes `f` the owner of a new session for f.account.
+// Makes `f` the owner of a new session for f.account, held locked until
+// the line being handled is done.
 // REQUIRES: the lock of the accounts in use is held; f.account is set.
 void OpenSession(Frontend::state& f, Accounts& a);
 
