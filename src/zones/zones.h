@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "attr/thing.h"
+#include "has/inventory.h"
 #include "recordjar/recordjar.h"
 
 namespace zones {
