@@ -13,6 +13,7 @@
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
 #include "stats/players.h"
+#include "zones/zones.h"
 
 namespace frontend {
 namespace {
@@ -155,6 +156,49 @@ TEST_F(ComingBackTest, ColourOffIsKeptInThePlayerFile) {
   EXPECT_EQ(jar.front().at("COLOUR"), "OFF");
   Connection c;
   EXPECT_EQ(c.Login(), "Welcome back Ann!\n\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an option:\n>");
+}
+
+// With Login.Resume the character enters where its file says it stood,
+// unless that location is gone or vetoes ENTER; then at the start.
+TEST(ResumeTest, EntersTheSavedLocationWhenItStillExistsAndCanBeEntered) {
+  config::testing::TempDir dir;
+  config::testing::ResetSettings();
+  attr::RegisterMarshalers();
+  config::Server.DataDir = dir.path.string();
+  config::Login.Resume = true;
+  std::filesystem::create_directories(dir.path / "players");
+  dir.Write("zones/test.ykd",
+            "Zone: Test\n Ref: TEST\n%%\nRef: HALL\nName: The Hall\nExits: N→STUDY\nStart:\n%%\n"
+            "Ref: STUDY\nName: The Study\nExits: S→HALL\n%%\n"
+            "  Ref: VAULT\n Name: The Vault\nExits: S→HALL\nVetoes: ENTER→Sealed.\n");
+  zones::Load();
+  const struct {
+    std::string location, want;
+  } cases[] = {
+      {"TEST:STUDY", "The Study"}, {"test:study", "The Study"}, {"TEST:VAULT", "The Hall"},
+      {"TEST:GONE", "The Hall"},   {"", "The Hall"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    const auto hash = AccountHash(id);
+    dir.Write("players/" + hash + ".ykd",
+              "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
+                  "\nSalt: pepper\n" + (c.location.empty() ? "" : "Location: " + c.location + "\n") +
+                  "%%\n" + annFile);
+    auto out = std::make_shared<cmd::testing::Recorder>();
+    Frontend f(logging::NewConn(1), out);
+    f.Parse("");
+    f.Parse(id);
+    f.Parse(password);
+    out->Take();
+    f.Parse("1");
+    const auto arrived = out->Take();
+    EXPECT_EQ(arrived.find("\033[36m" + c.want), 0u) << arrived;
+    f.Parse("QUIT");
+    f.Close();
+  }
+  zones::Reset();
+  config::testing::ResetSettings();
 }
 
 }  // namespace
