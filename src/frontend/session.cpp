@@ -98,6 +98,7 @@ void backToGame(Frontend::state& f, std::string_view colour, std::string_view li
 void newPasswordDisplay(Frontend::state& f);
 
 void oldPasswordProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
   auto& account = attr::FindPlayer(f.player)->GetAccount();
   auto digest = PasswordDigest(account.Salt(), f.input);
@@ -117,10 +118,12 @@ void confirmProcess(Frontend::state& f);
 
 void newPasswordDisplay(Frontend::state& f) {
   tell(f, "", "Enter a new password or just press enter to cancel:");
+  f.hideInput(true);
   f.next = newPasswordProcess;
 }
 
 void newPasswordProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
   if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
     tell(f, red,
@@ -131,10 +134,12 @@ void newPasswordProcess(Frontend::state& f) {
   f.salt = Salt(static_cast<std::size_t>(std::max<std::int64_t>(0, config::Login.SaltLength)));
   f.password = PasswordDigest(f.salt, f.input);
   tell(f, "", "Enter your new password again to confirm or just press enter to cancel:");
+  f.hideInput(true);
   f.next = confirmProcess;
 }
 
 void confirmProcess(Frontend::state& f) {
+  f.hideInput(false);
   if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
   auto again = PasswordDigest(f.salt, f.input);
   const bool same = again == f.password;
@@ -185,6 +190,9 @@ void OfferTakeover(Frontend::state& f) {
   f.next = takeoverProcess;
 }
 
-void ChangePassword(Frontend::state& f) { f.next = oldPasswordProcess; }
+void ChangePassword(Frontend::state& f) {
+  f.hideInput(true);  // the answers stay off the screen where the terminal allows
+  f.next = oldPasswordProcess;
+}
 
 }  // namespace frontend
