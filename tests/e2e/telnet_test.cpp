@@ -194,6 +194,39 @@ TEST(TelnetTest, PasswordsAreNotEchoed) {
   EXPECT_EQ(prompts(*again, 1, eor), cmd(WONT, 1) + "\r\n" + Reply({welcomeBack, menu}) + eor);
 }
 
+TEST(TelnetTest, PasswordInTheGameKeepsItsAnswersOffTheScreen) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  makeAlice(server);
+  auto t = answering(server, cmd(DO, 25));
+  prompts(*t, 1, eor);
+  t->Send("account0001\n");
+  prompts(*t, 1, eor);
+  t->Send(cmd(DO, 1) + "password0001\n");
+  prompts(*t, 1, eor);
+  t->Send("1\n");
+  prompts(*t, 1, eor);
+  t->Send("PASSWORD\n");
+  auto got = until(*t, cmd(WILL, 1));
+  EXPECT_NE(got.find("Enter your current password"), std::string::npos) << testing::PrintToString(got);
+  const struct {
+    std::string send, question;
+  } steps[] = {
+      {"password0001\n", "Enter a new password"},
+      {"password0002\n", "Enter your new password again"},
+  };
+  for (const auto& s : steps) {
+    t->Send(s.send);
+    got = until(*t, cmd(WILL, 1));
+    EXPECT_EQ(got.find(cmd(WONT, 1)), 0u) << "echo back on after the answer: " << testing::PrintToString(got);
+    EXPECT_NE(got.find(s.question), std::string::npos) << testing::PrintToString(got);
+  }
+  t->Send("password0002\n");
+  got = until(*t, "changed.");
+  EXPECT_EQ(got.find(cmd(WONT, 1)), 0u) << testing::PrintToString(got);
+  EXPECT_EQ(got.find("password0002"), std::string::npos);
+}
+
 TEST(TelnetTest, PromptsAreMarkedAsTheClientAgreed) {
   Server server(negotiate);
   ASSERT_TRUE(server.Running());
