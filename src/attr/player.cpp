@@ -68,6 +68,8 @@ has::WriteResult Player::Write(std::string_view data) {
 has::WriteResult Player::WriteShared(const std::shared_ptr<const has::SharedText>& text,
                                      std::string_view suffix) {
   if (!writer) return {};
+  // Without colours the text is this player's own: stripped, not shared.
+  if (!colour.load()) return Write(std::string(text->Text()).append(suffix));
   auto prompt = Prompt(promptStyle.load());
   if (suffix.empty()) return writer->WriteShared(text, prompt);
   std::string after;

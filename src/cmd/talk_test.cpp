@@ -114,8 +114,10 @@ TEST_F(TalkTest, GiveRefusals) {
 TEST_F(TalkTest, ColourOffStripsEveryColourCodeUntilOn) {
   EXPECT_EQ(testing::Type(ann, "COLOUR OFF"), "Colours are off.\n>");
   EXPECT_EQ(testing::Type(ann, "GET NOTHING"), "You see no 'NOTHING' to get.\n>");
+  auto dan = World::NewPlayer("Dan", hall);  // two listeners share one text
   testing::Type(bob, "SAY hello");
   EXPECT_EQ(ann.out->Take(), "\nBob says: hello\n>");
+  EXPECT_EQ(dan.out->Take(), testing::Heard("Bob says: hello"));
   EXPECT_EQ(testing::Type(ann, "COLOUR ON"), says(green, "Colours are on."));
   EXPECT_EQ(testing::Type(ann, "COLOUR"), says(yellow, "Type COLOUR OFF for plain text, COLOUR ON for colours."));
 }
