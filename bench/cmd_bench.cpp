@@ -16,34 +16,11 @@
 #include "attr/name.h"
 #include "attr/player.h"
 #include "attr/thing.h"
+#include "bench/world.h"
 #include "cmd/state.h"
 #include "stats/allocations.h"
 
 namespace {
-
-class Discard : public has::Writer {
- public:
-  has::WriteResult Write(std::string_view data) override { return {data.size(), {}}; }
-};
-
-std::shared_ptr<has::Thing> location(std::string_view name) {
-  return attr::NewThing({attr::NewName(name), attr::NewExits(), attr::NewInventory()});
-}
-
-void place(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Thing>& where) {
-  auto inv = attr::FindInventory(where);
-  inv->Lock();
-  inv->Add(thing);
-  inv->Enable(thing);
-  inv->Unlock();
-}
-
-std::shared_ptr<has::Thing> player(const std::string& name, const std::shared_ptr<has::Thing>& where) {
-  auto p = attr::NewThing({attr::NewName(name), attr::NewAlias({"PLAYER"}), attr::NewInventory(),
-                           attr::NewPlayer(std::make_shared<Discard>())});
-  place(p, where);
-  return p;
-}
 
 // Runs `lines` round and round; reports commands per second and allocations
 // per command.
@@ -60,12 +37,12 @@ void run(benchmark::State& state, const std::shared_ptr<has::Thing>& actor, cons
 }
 
 void BM_LookInACrowdOf10With50Items(benchmark::State& state) {
-  auto hall = location("the hall");
+  auto hall = bench::Location("the hall");
   hall->Add({attr::NewDescription("A long hall with a high ceiling and a cold stone floor.")});
-  auto actor = player("Ann", hall);
-  for (int i = 1; i < 10; ++i) player("Player" + std::to_string(i), hall);
+  auto actor = bench::Player("Ann", hall);
+  for (int i = 1; i < 10; ++i) bench::Player("Player" + std::to_string(i), hall);
   for (int i = 0; i < 50; ++i) {
-    place(attr::NewThing({attr::NewName("a small stone " + std::to_string(i)), attr::NewAlias({"STONE"})}), hall);
+    bench::Place(attr::NewThing({attr::NewName("a small stone " + std::to_string(i)), attr::NewAlias({"STONE"})}), hall);
   }
   run(state, actor, {"LOOK"});
   hall->Free();
@@ -73,9 +50,9 @@ void BM_LookInACrowdOf10With50Items(benchmark::State& state) {
 BENCHMARK(BM_LookInACrowdOf10With50Items);
 
 void BM_MoveThereAndBack(benchmark::State& state) {
-  auto hall = location("the hall"), yard = location("the yard");
+  auto hall = bench::Location("the hall"), yard = bench::Location("the yard");
   attr::FindExits(hall)->AutoLink(attr::East, attr::FindInventory(yard));
-  auto actor = player("Ann", hall);
+  auto actor = bench::Player("Ann", hall);
   run(state, actor, {"E", "W"});
   hall->Free();
   yard->Free();

@@ -16,6 +16,7 @@
 #include "attr/name.h"
 #include "attr/player.h"
 #include "attr/thing.h"
+#include "bench/world.h"
 #include "cmd/state.h"
 #include "telnet/session.h"
 
@@ -59,37 +60,17 @@ void BM_DecodeGmcpSupportsSet(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeGmcpSupportsSet);
 
-class Discard : public has::Writer {
- public:
-  has::WriteResult Write(std::string_view data) override { return {data.size(), {}}; }
-};
-
-void place(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Thing>& where) {
-  auto inv = attr::FindInventory(where);
-  inv->Lock();
-  inv->Add(thing);
-  inv->Enable(thing);
-  inv->Unlock();
-}
-
-std::shared_ptr<has::Thing> player(const std::string& name, const std::shared_ptr<has::Thing>& where) {
-  auto p = attr::NewThing({attr::NewName(name), attr::NewAlias({"PLAYER"}), attr::NewInventory(),
-                           attr::NewPlayer(std::make_shared<Discard>())});
-  place(p, where);
-  return p;
-}
-
 void BM_Look(benchmark::State& state) {
   auto quay = attr::NewThing({attr::NewName("the Quayside"), attr::NewExits(), attr::NewInventory()});
   quay->Add({attr::NewDescription(
       "You stand on the quayside, a broad apron of granite setts worn smooth by two centuries of "
       "boots, barrows and fish boxes. The harbour water lies black and still in the lee of the "
       "wall, and a dozen small boats nod at their moorings.")});
-  auto actor = player("Ann", quay);
-  player("Bob", quay);
-  player("Cat", quay);
+  auto actor = bench::Player("Ann", quay);
+  bench::Player("Bob", quay);
+  bench::Player("Cat", quay);
   for (int i = 0; i < 5; ++i) {
-    place(attr::NewThing({attr::NewName("a lobster pot " + std::to_string(i)), attr::NewAlias({"POT"})}),
+    bench::Place(attr::NewThing({attr::NewName("a lobster pot " + std::to_string(i)), attr::NewAlias({"POT"})}),
           quay);
   }
   for (auto _ : state) benchmark::DoNotOptimize(cmd::Parse(actor, "LOOK"));
