@@ -43,6 +43,7 @@ const Table& handlers() {
     addHandler(t, save::process, {"SAVE"});
     addHandler(t, debug::process, {"#DEBUG"});
     addHandler(t, dump::process, {"#DUMP"});
+    addHandler(t, reboot::process, {"#REBOOT"});
     addHandler(t, action::process, {"$ACTION"});
     addHandler(t, reset::process, {"$RESET"});
     addHandler(t, cleanup::process, {"$CLEANUP"});

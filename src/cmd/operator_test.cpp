@@ -9,6 +9,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cmd/hooks.h"
 #include "cmd/testing.h"
 #include "config/settings.h"
 
@@ -54,6 +55,40 @@ TEST_F(OperatorTest, OnlyOperatorsAndOnlyWhenAllowed) {
     EXPECT_EQ(testing::Type(*p, "#DEBUG CPUPROF START"), testing::Says(red, debugOff));
     EXPECT_EQ(testing::Type(*p, "#DUMP HALL"), testing::Says(red, dumpOff));
   }
+}
+
+TEST_F(OperatorTest, RebootAsksTheServerOnlyForAnOperatorWithAReason) {
+  std::vector<std::string> asked;
+  std::optional<std::string> refusal;
+  SetRebootHook([&](const std::string& account, const std::string& reason) {
+    asked.push_back(account + ": " + reason);
+    return refusal;
+  });
+  config::Debug.AllowReboot = true;
+  const struct {
+    const testing::Player* who;
+    std::string_view line;
+    std::string want;
+  } cases[] = {
+      {&bob, "#REBOOT now", testing::Says(red, "#REBOOT command is only available to operators.")},
+      {&ann, "#REBOOT", testing::Says(yellow, "Why reboot? Give a reason: everyone is shown it.")},
+      {&ann, "#reboot New Harbour zone", testing::Says(green, "Rebooting.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(testing::Type(*c.who, c.line), c.want);
+  }
+  EXPECT_EQ(asked, std::vector<std::string>{std::string(hash) + ": New Harbour zone"});
+
+  refusal = "a shutdown or reboot is under way";
+  EXPECT_EQ(testing::Type(ann, "#REBOOT again"),
+            testing::Says(red, "Cannot reboot: a shutdown or reboot is under way"));
+  config::Debug.AllowReboot = false;
+  EXPECT_EQ(testing::Type(ann, "#REBOOT again"),
+            testing::Says(red, "#REBOOT command is not available. Server not running with "
+                               "configuration option Debug.AllowReboot=true"));
+  EXPECT_EQ(asked.size(), 2u);
+  SetRebootHook(nullptr);
 }
 
 TEST_F(OperatorTest, DebugAnswersEachSubCommand) {

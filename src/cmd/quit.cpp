@@ -2,11 +2,16 @@
 // of the world.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/hooks.h"
 #include "cmd/junk.h"
 #include "stats/players.h"
 
 namespace cmd {
 namespace {
+
+// Whether the save of the last QUIT this thread ran wrote the file: a
+// command runs wholly on the thread that called Parse.
+thread_local bool quitSaved = false;
 
 // Junks every world object the actor carries, at any depth; collectable
 // containers stay with the player, emptied of world objects.
@@ -30,6 +35,7 @@ void quit::process(state& s) {
 
   giveBack(s, s.actor);
   s.scriptActor({"SAVE"});
+  quitSaved = s.ok;
   attr::FindPlayer(s.actor)->SetPromptStyle(has::StyleNone);
   if (s.where) {
     s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("someone"),
@@ -40,6 +46,12 @@ void quit::process(state& s) {
   s.msg.Actor->SendGood("You leave this world behind.");
   stats::Remove(s.actor);
   s.ok = true;
+}
+
+bool Leave(const std::shared_ptr<has::Thing>& actor) {
+  quitSaved = false;
+  Parse(actor, "QUIT");
+  return quitSaved;
 }
 
 }  // namespace cmd

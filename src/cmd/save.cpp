@@ -15,6 +15,7 @@
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "cmd/handler.h"
+#include "cmd/hooks.h"
 #include "cmd/internal/text.h"
 #include "config/settings.h"
 #include "logging/log.h"
@@ -97,12 +98,14 @@ void save::process(state& s) {
   if (fd < 0) {
     LOG("Error saving player: {}, {}", tmp, errorText(errno));
     s.msg.Actor->SendBad(oops);
+    internal::reportSave(false);
     return;
   }
   if (config::Server.SetPermissions && ::fchmod(fd, 0660) != 0) {
     const int err = errno;
     ::close(fd);
     s.msg.Actor->SendBad(oops);
+    internal::reportSave(false);
     LOG("Error changing save file permissions: {}, {}", tmp, errorText(err));
     return;
   }
@@ -117,17 +120,20 @@ void save::process(state& s) {
   if (!written) {
     LOG("Error writing save file: {}, {}", tmp, errorText(err));
     s.msg.Actor->SendBad(oops);
+    internal::reportSave(false);
     return;
   }
   if (::rename(tmp.c_str(), file.c_str()) != 0) {
     err = errno;
     s.msg.Actor->SendBad(oops);
+    internal::reportSave(false);
     LOG("Error renaming save file: {}, {}, {}", tmp, file, errorText(err));
     return;
   }
   syncDirectory(dir);
   LOG("Player saved: {}.ykd", hash);
   s.msg.Actor->SendGood("You have been saved.");
+  internal::reportSave(true);
   s.ok = true;
 }
 

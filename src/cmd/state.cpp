@@ -5,6 +5,7 @@
 
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/hooks.h"
 #include "cmd/internal/stop_words.h"
 #include "text/unicode.h"
 
@@ -118,12 +119,18 @@ bool attempt(state& s) {
 }
 
 std::string run(const std::shared_ptr<has::Thing>& actor, std::string_view input, bool scripting) {
+  const auto hook = internal::commandHook();
+  const auto started = hook ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   state s(actor);
   s.tokenize(input);
   s.where = attr::FindLocate(actor)->Where();
   s.AddLock(s.where);
   s.scripting = scripting;
   while (!attempt(s)) {
+  }
+  if (hook) {
+    hook(FindHandler(s.cmd) ? std::string_view(s.cmd) : std::string_view("unknown"),
+         std::chrono::steady_clock::now() - started);
   }
   return s.cmd;
 }

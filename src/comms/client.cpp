@@ -21,6 +21,7 @@
 #include "comms/leases.h"
 #include "comms/mssp.h"
 #include "comms/per_host.h"
+#include "comms/roster.h"
 #include "config/settings.h"
 #include "logging/log.h"
 #include "telnet/output.h"
@@ -35,8 +36,12 @@ constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated 
 // the front end's and tooMuch).
 constexpr std::string_view prompt = "\033[35m>";
 constexpr auto finishLimit = std::chrono::seconds(1);  // the transport's goodbye
+// How long a stopping or rebooting server waits for a connection's output.
+constexpr std::chrono::seconds stoppingDrain(5);
 
 std::atomic<std::int64_t> live{0};  // connections accepted and not yet closed
+std::array<std::atomic<std::int64_t>, 3> liveKind{};  // the same by Kind
+std::atomic<std::uint64_t> sent{0};  // bytes written to every connection
 
 template <typename Get>
 std::string endpointText(Get get) {
@@ -106,11 +111,17 @@ std::string HostPort(const asio::ip::tcp::endpoint& e) {
 }
 
 std::int64_t Connections() { return live.load(std::memory_order_relaxed); }
+std::int64_t Connections(Kind kind) {
+  return liveKind[static_cast<std::size_t>(kind)].load(std::memory_order_relaxed);
+}
+std::uint64_t BytesSent() { return sent.load(std::memory_order_relaxed); }
 
 Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
     : transport(std::move(t)),
       socket(transport->Lowest()),
+      kind(transport->Which()),
       strand(socket.get_executor()),
+      sequence(sequence),
       log(logging::NewConn(sequence)),
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
       remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
@@ -121,6 +132,7 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
       writeTimer(strand),
       drained(strand) {
   live.fetch_add(1, std::memory_order_relaxed);
+  liveKind[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
   std::error_code ignored;
   socket.set_option(asio::socket_base::keep_alive(true), ignored);
   socket.set_option(asio::socket_base::linger(true, 10), ignored);
@@ -137,7 +149,15 @@ Client::~Client() = default;
 
 void Client::Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
                    const NewFrontend& newFrontend) {
+  Adopt(std::move(transport), sequence, newFrontend, {});
+}
+
+void Client::Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
+                   const NewFrontend& newFrontend, std::string_view input) {
   auto c = std::make_shared<Client>(std::move(transport), sequence);
+  c->tail = std::min(input.size(), c->in.size());
+  std::copy_n(input.begin(), c->tail, c->in.begin());
+  enroll(c);
   c->leased = leaseAcquire();
   if (c->leased) c->hostCounted = hostAcquire(c->host);
   if (!c->leased) {
@@ -200,7 +220,9 @@ asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> s
     fault = caught();
   }
   co_await close(fault);
+  withdraw(this);
   live.fetch_sub(1, std::memory_order_relaxed);
+  liveKind[static_cast<std::size_t>(kind)].fetch_sub(1, std::memory_order_relaxed);
   // Thrown on to the task's completion handler, which throws it out of the
   // pool's thread: the process ends.
   if (fault && config::Debug.Panic) std::rethrow_exception(fault);
@@ -229,9 +251,17 @@ asio::awaitable<void> Client::serve() {
     auto line = co_await readLine();
     if (!line) continue;
     if (const auto until = frontend->NotBefore(); until > std::chrono::steady_clock::now()) {
-      std::error_code ignored;
-      pauseTimer.expires_at(until);
-      co_await pauseTimer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+      // Interrupt cuts the pause short (or it never starts); the line then
+      // goes unanswered.
+      if (!Error().code) {
+        std::error_code ignored;
+        pauseTimer.expires_at(until);
+        co_await pauseTimer.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+      }
+      if (Error().code) {
+        std::fill(line->begin(), line->end(), 0);
+        break;
+      }
     }
     const auto n = fixDEL(*line);
     if (auto ec = frontend->Parse(std::string_view(line->data(), n)); ec) {
@@ -300,10 +330,19 @@ asio::awaitable<std::error_code> Client::readMore() {
 asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   const auto f = Error();
   const bool idle = f.code == errc::idleTimeout;
+  const bool handing = f.code == errc::handOver;
+  std::string notice;        // what a shutdown tells
+  recordjar::Record resume;  // what a hand-over keeps
   if (frontend) {
     if (idle) Write("\n");
     try {
-      frontend->Close();
+      if (f.code == errc::shutdown) {
+        notice = frontend->Shutdown();
+      } else if (handing) {
+        resume = frontend->HandOver();
+      } else {
+        frontend->Close();
+      }
     } catch (...) {
       // The connection still closes and gives back its slot.
       auto closing = caught();
@@ -311,6 +350,16 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
     }
     frontend.reset();
   }
+  const bool stopping = handing || f.code == errc::shutdown;
+  const auto limit = stopping ? std::min(config::Server.IdleTimeout, stoppingDrain)
+                              : config::Server.IdleTimeout;
+  if (handing && !fault) {
+    HideInput(false);  // the next process starts with the terminal echoing
+    co_await drain(limit);
+    handOver(std::move(resume));
+    co_return;
+  }
+  if (!notice.empty()) Write(notice);
   if (idle) Write(idleFarewell);
   if (f.code == errc::noLease || f.code == errc::hostFull) Write(busyFarewell);
   Write(farewell);
@@ -323,18 +372,9 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   }
 
   // The farewell goes out before the socket closes, unless the client has
-  // not taken its output within the idle time-out.
-  bool draining;
-  {
-    std::lock_guard lock(outMu);
-    closed = true;
-    draining = writing;
-  }
-  if (draining) {
-    std::error_code ignored;
-    drained.expires_after(config::Server.IdleTimeout);
-    co_await drained.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
-  }
+  // not taken its output within the idle time-out (5 s at most when the
+  // server stops).
+  co_await drain(limit);
   if (f.temporary) co_await finish();
   // The drain above is the lingering: a lingering close would hold this
   // worker thread for up to 10 s while a client takes nothing. What the
@@ -380,6 +420,28 @@ void Client::HideInput(bool hide) { writeRaw(session.Echo(hide)); }
 
 void Client::SendData(std::string_view name, std::string_view payload) {
   if (session.Takes(name)) writeRaw(telnet::Session::Gmcp(name, payload));
+}
+
+asio::awaitable<void> Client::drain(std::chrono::seconds limit) {
+  bool draining;
+  {
+    std::lock_guard lock(outMu);
+    closed = true;
+    draining = writing;
+  }
+  if (draining) {
+    std::error_code ignored;
+    drained.expires_after(limit);
+    co_await drained.async_wait(asio::redirect_error(asio::use_awaitable, ignored));
+  }
+}
+
+void Client::Interrupt(errc why) {
+  SetError(ownFailure(why));
+  asio::post(strand, [self = shared_from_this()] {
+    self->readCancel.emit(asio::cancellation_type::terminal);
+    self->pauseTimer.cancel();
+  });
 }
 
 has::WriteResult Client::Write(std::string_view data) { return queue(data, true); }
@@ -502,8 +564,13 @@ void Client::startWrite() {
   }
   writeDeadline = std::chrono::steady_clock::now() + config::Server.IdleTimeout;
   if (!writeTimerArmed) armWriteTimer();
+  std::size_t bytes = 0;
+  for (const auto& piece : gather) bytes += piece.size();
   transport->Write(gather, writeCancel.slot(),
-                   [self = shared_from_this()](const std::error_code& ec) { self->written(ec); });
+                   [self = shared_from_this(), bytes](const std::error_code& ec) {
+                     if (!ec) sent.fetch_add(bytes, std::memory_order_relaxed);
+                     self->written(ec);
+                   });
 }
 
 std::string Client::onWire(std::string_view data) const {

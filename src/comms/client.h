@@ -25,6 +25,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "comms/errors.h"
 #include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
@@ -51,6 +52,19 @@ class Frontend {
   // The time before which the next line must not be passed to Parse (a
   // pause after a failed login); the client waits for it without blocking.
   virtual std::chrono::steady_clock::time_point NotBefore() const { return {}; }
+  // The server is stopping: ends the front end as Close does and returns
+  // what the user is told before the farewell.
+  virtual std::string Shutdown() {
+    Close();
+    return {};
+  }
+  // The connection goes to the next server process: ends the front end in
+  // this one and returns what the next needs to resume it (empty: start
+  // again at the greeting).
+  virtual recordjar::Record HandOver() {
+    Close();
+    return {};
+  }
 };
 
 // Makes the front end of a connection with its log, its client as output and
@@ -79,6 +93,17 @@ class Client final : public has::Writer,
   // error is recorded. `transport` is ready for lines (any handshake done).
   static void Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
                     const NewFrontend& newFrontend);
+  // Serve for a connection taken over from the previous process; `input` is
+  // what that one had read and not yet handed on.
+  static void Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
+                    const NewFrontend& newFrontend, std::string_view input);
+
+  // Ends the connection from another task: records `why` (first error
+  // wins) and stops the read or the failed-login pause; the connection's
+  // own task then closes it.
+  void Interrupt(errc why);
+  // Whether the connection can go on in another process: plain TCP only.
+  bool Portable() const { return kind == Kind::tcp; }
 
   // Use Serve; public for make_shared.
   Client(std::unique_ptr<Transport> transport, std::uint64_t sequence);
@@ -129,6 +154,12 @@ class Client final : public has::Writer,
   asio::awaitable<void> close(std::exception_ptr& fault);
   // The transport's goodbye, bounded by finishLimit.
   asio::awaitable<void> finish();
+  // Takes no more output and waits, at most `limit`, for what is queued to
+  // leave.
+  asio::awaitable<void> drain(std::chrono::seconds limit);
+  // Instead of closing: gives the socket's descriptor, the unread input and
+  // `resume` to the hand-over (client_handover.cpp).
+  void handOver(recordjar::Record resume);
   // In a catch handler: logs the fault unless Debug.Panic, records
   // errc::fault (first error wins) and returns the fault.
   std::exception_ptr caught();
@@ -161,7 +192,9 @@ class Client final : public has::Writer,
 
   const std::unique_ptr<Transport> transport;
   Socket& socket;  // the transport's TCP connection
+  const Kind kind;  // the transport's
   const Strand strand;
+  const std::uint64_t sequence;
   const logging::Conn log;
   const std::string local, remote;  // host:port, for error texts
   const std::string host;           // the remote address alone, for Server.MaxPerHost

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "comms/comms.h"
+#include "comms/control.h"
 #include "comms/errors.h"
 #include "comms/listener.h"
 #include "comms/testing.h"
@@ -66,7 +67,9 @@ bool eventually(const std::function<bool()>& done) {
 // What the fake front ends of one listener saw. The fake greets with
 // "Hello\n", answers every other line with "ok\n", and on "quit" returns its
 // closed error, on "boom" throws, on "flood" writes 300 000 bytes and closes,
-// on "fragile" closes and then throws from its Close.
+// on "fragile" closes and then throws from its Close, on "handover" writes
+// "later\n" and hands every connection over. Its Shutdown answers
+// "stopping\n", its HandOver the record STAGE: menu.
 struct Seen {
   std::mutex mu;
   std::vector<std::string> lines;                     // GUARDED_BY(mu), greeting call included
@@ -111,6 +114,9 @@ class fakeFrontend final : public Frontend {
     } else if (line == "fragile\n") {
       fragile = true;
       return closedError;
+    } else if (line == "handover\n") {
+      out->Write("later\n");
+      HandOverAll();
     } else {
       out->Write("ok\n");
     }
@@ -124,6 +130,14 @@ class fakeFrontend final : public Frontend {
     if (fragile) throw std::runtime_error("broken close");
   }
   bool Temporary(const std::error_code& ec) const override { return ec == closedError; }
+  std::string Shutdown() override {
+    Close();
+    return "stopping\n";
+  }
+  recordjar::Record HandOver() override {
+    Close();
+    return {{"STAGE", "menu"}};
+  }
 
  private:
   std::shared_ptr<Seen> seen;
@@ -457,6 +471,48 @@ TEST_F(ClientTest, CountsLiveConnections) {
   EXPECT_EQ(Connections(), 1);
   t.reset();
   EXPECT_TRUE(eventually([] { return Connections() == 0; }));
+}
+
+// A connection handed over keeps its socket open, without a farewell, and
+// passes on the input its front end has not seen yet.
+TEST_F(ClientTest, AHandedOverConnectionKeepsItsSocketAndUnreadInput) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  ASSERT_TRUE(t.Send("handover\nnot yet seen\n"));
+  std::vector<Handed> handed;
+  ASSERT_TRUE(eventually([&] {
+    for (auto& h : TakeHandedOver()) handed.push_back(std::move(h));
+    return !handed.empty();
+  }));
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].input, "not yet seen\n");
+  EXPECT_EQ(handed[0].sequence, 0u);
+  EXPECT_EQ(handed[0].resume, (recordjar::Record{{"STAGE", "menu"}}));
+  EXPECT_EQ(seen->Closes(), 1);
+  EXPECT_TRUE(eventually([] { return Connections() == 0; }));
+
+  const std::string more = "still here\r\n";
+  EXPECT_EQ(::write(handed[0].descriptor, more.data(), more.size()),
+            static_cast<ssize_t>(more.size()));
+  ASSERT_TRUE(t.ReadUntil(more, within));
+  EXPECT_EQ(t.Take(), "Hello\r\nlater\r\n" + more);
+  ::close(handed[0].descriptor);
+  EXPECT_TRUE(t.ReadToEnd(within));
+  EXPECT_EQ(seen->Lines(), (std::vector<std::string>{"", "handover\n"}));
+}
+
+TEST_F(ClientTest, ShutdownTellsEveryConnectionAndClosesIt) {
+  const auto port = Listen();
+  Terminal a(port), b(port);
+  ASSERT_TRUE(a.ReadUntil("Hello\r\n", within));
+  ASSERT_TRUE(b.ReadUntil("Hello\r\n", within));
+  ShutdownAll();
+  for (auto* t : {&a, &b}) {
+    ASSERT_TRUE(t->ReadToEnd(within));
+    EXPECT_EQ(t->Take(), "Hello\r\nstopping\r\n" + bye);
+  }
+  EXPECT_EQ(seen->Closes(), 2);
+  EXPECT_TRUE(Logged("[0] connection error: server shutting down"));
 }
 
 }  // namespace

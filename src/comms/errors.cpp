@@ -23,6 +23,10 @@ class errorCategory final : public std::error_category {
         return "client task failed";
       case errc::hostFull:
         return "Too many connections from one address";
+      case errc::shutdown:
+        return "server shutting down";
+      case errc::handOver:
+        return "connection handed over";
     }
     return "unknown comms error";
   }
@@ -38,7 +42,7 @@ const std::error_category& category() {
 bool Temporary(const std::error_code& ec) {
   if (ec.category() == category()) {
     return ec == errc::noLease || ec == errc::idleTimeout || ec == errc::fault ||
-           ec == errc::hostFull;
+           ec == errc::hostFull || ec == errc::shutdown || ec == errc::handOver;
   }
   if (ec.category() != std::system_category() && ec.category() != std::generic_category()) {
     return false;

@@ -13,6 +13,8 @@ enum class errc {
   outputFull,    // more unsent output than the client may have queued
   fault,         // the connection's task ended through a fault; temporary
   hostFull,      // Server.MaxPerHost connections from the remote address; temporary
+  shutdown,      // the server is stopping; temporary
+  handOver,      // the connection goes to the next server process; temporary
 };
 
 const std::error_category& category();

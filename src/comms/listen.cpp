@@ -1,4 +1,7 @@
-// Listen: the listeners with the real front end, run for the life of the process.
+// Listen and TakeBack: the listeners and the connections with the real front end.
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
 #include <utility>
 
@@ -9,6 +12,7 @@
 #include "config/settings.h"
 #include "event/pool.h"
 #include "frontend/frontend.h"
+#include "logging/log.h"
 
 namespace comms {
 namespace {
@@ -17,28 +21,32 @@ class dialogue final : public Frontend {
  public:
   dialogue(logging::Conn log, std::shared_ptr<has::Writer> output, const std::string& host)
       : fe(std::move(log), std::move(output), host) {}
+  dialogue(logging::Conn log, std::shared_ptr<has::Writer> output, const std::string& host,
+           const recordjar::Record& resume)
+      : fe(std::move(log), std::move(output), host, resume) {}
   std::error_code Parse(std::string_view line) override { return fe.Parse(line); }
   void Close() override { fe.Close(); }
   bool Temporary(const std::error_code& ec) const override { return frontend::Temporary(ec); }
   std::chrono::steady_clock::time_point NotBefore() const override { return fe.NotBefore(); }
+  std::string Shutdown() override { return fe.Shutdown(); }
+  recordjar::Record HandOver() override { return fe.HandOver(); }
 
  private:
   frontend::Frontend fe;
 };
 
-}  // namespace
+std::unique_ptr<Frontend> newDialogue(logging::Conn log, std::shared_ptr<has::Writer> output,
+                                      const std::string& host) {
+  return std::make_unique<dialogue>(std::move(log), std::move(output), host);
+}
 
-void Listen(std::string_view host, std::string_view port) {
-  auto newDialogue = [](logging::Conn log, std::shared_ptr<has::Writer> output,
-                        const std::string& host) {
-    return std::unique_ptr<Frontend>(
-        std::make_unique<dialogue>(std::move(log), std::move(output), host));
-  };
-  RaiseDescriptorLimit();
+// Sets up the TLS and web listeners that are switched on, counting from
+// `next`, and returns the count for the plain listener, which comes last:
+// its log line tells that all are up.
+Numbers openSecure(std::string_view host, std::uint64_t next) {
   // One count for all listeners, so a connection number names one connection.
-  auto numbers = std::make_shared<std::atomic<std::uint64_t>>(0);
+  auto numbers = std::make_shared<std::atomic<std::uint64_t>>(next);
   const auto on = [](const std::string& p) { return !p.empty() && p != "0"; };
-  // The plain listener comes last: its log line tells that all are up.
   if (on(config::Server.TLSPort)) {
     if (auto tls = TlsAccepted(newDialogue)) {
       OpenWith(host, config::Server.TLSPort, "TLS ", std::move(tls), numbers);
@@ -48,8 +56,45 @@ void Listen(std::string_view host, std::string_view port) {
     OpenWith(host, config::Server.WebPort, "web ", WebAccepted(newDialogue, LODESTAR_WEB_DIR),
              numbers);
   }
-  if (OpenWith(host, port, "", Plain(newDialogue), numbers) == 0) return;
-  event::Run();
+  return numbers;
+}
+
+}  // namespace
+
+bool Listen(std::string_view host, std::string_view port) {
+  RaiseDescriptorLimit();
+  return OpenWith(host, port, "", Plain(newDialogue), openSecure(host, 0)) != 0;
+}
+
+bool ListenOn(std::string_view host, const Listening& listener) {
+  RaiseDescriptorLimit();
+  return Adopt(listener.descriptor, Plain(newDialogue), openSecure(host, listener.next)) != 0;
+}
+
+void TakeBack(const std::vector<Handed>& connections) {
+  for (const auto& h : connections) {
+    Socket socket(asio::make_strand(event::Context()));
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    std::error_code ec;
+    if (::getsockname(h.descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+      ec = std::error_code(errno, std::system_category());
+    } else {
+      socket.assign(address.ss_family == AF_INET6 ? asio::ip::tcp::v6() : asio::ip::tcp::v4(),
+                    h.descriptor, ec);
+    }
+    if (ec) {
+      LOG("[{}] connection not taken over: {}", h.sequence, ec.message());
+      ::close(h.descriptor);
+      continue;
+    }
+    auto resume = [r = h.resume](logging::Conn log, std::shared_ptr<has::Writer> output,
+                                 const std::string& host) {
+      return std::unique_ptr<Frontend>(
+          std::make_unique<dialogue>(std::move(log), std::move(output), host, r));
+    };
+    Client::Adopt(NewTcp(std::move(socket)), h.sequence, resume, h.input);
+  }
 }
 
 }  // namespace comms

@@ -7,14 +7,19 @@
 
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
+#include <asio/post.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "comms/accept_errors.h"
+#include "comms/control.h"
 #include "comms/farewell.h"
 #include "event/pool.h"
 #include "logging/log.h"
@@ -60,22 +65,59 @@ class spareDescriptor {
   int fd = -1;
 };
 
-asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, Accepted accepted,
-                                 Numbers numbers) {
+// One listener. Its accept loop, StopAccepting and ResumeAccepting run on
+// its strand, which guards `accepting`.
+struct listening {
+  listening(Accepted a, Numbers n)
+      : strand(asio::make_strand(event::Context())),
+        acceptor(strand),
+        accepted(std::move(a)),
+        numbers(std::move(n)) {}
+  Strand strand;
+  asio::basic_socket_acceptor<tcp, Strand> acceptor;
+  const Accepted accepted;
+  const Numbers numbers;  // the next connection's number
+  bool accepting = false;
+  std::uint64_t loops = 0;  // accept loops started; only the last one accepts
+};
+
+struct listeners {
+  std::mutex mu;
+  std::vector<std::shared_ptr<listening>> all;  // GUARDED_BY(mu)
+  std::shared_ptr<listening> plain;             // GUARDED_BY(mu); the one set up last
+};
+
+std::atomic<bool> stopped{false};  // StopAccepting called, ResumeAccepting not since
+
+listeners& registry() {
+  static listeners l;
+  return l;
+}
+
+std::vector<std::shared_ptr<listening>> every() {
+  auto& l = registry();
+  std::lock_guard lock(l.mu);
+  return l.all;
+}
+
+asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
   spareDescriptor spare;
   AcceptErrors errors;
-  asio::steady_timer pause(acceptor->get_executor());
-  for (;;) {
+  asio::steady_timer pause(l->strand);
+  const auto loop = l->loops;
+  auto on = [&] { return l->accepting && l->loops == loop; };
+  while (on()) {
     auto strand = asio::make_strand(event::Context());
     std::error_code ec;
     auto socket =
-        co_await acceptor->async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
+        co_await l->acceptor.async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
     const auto now = AcceptErrors::Clock::now();
+    if (!on()) break;  // a connection accepted as the loop stopped is closed
     if (ec) {
       const bool exhausted =
           ec.category() == asio::error::get_system_category() && ExhaustedError(ec.value());
       if (auto line = errors.Failed(ec.message(), exhausted, now)) LOG("{}", *line);
-      if (exhausted) spare.turnAway(acceptor->native_handle());
+      if (exhausted) spare.turnAway(l->acceptor.native_handle());
       if (errors.Pause().count() > 0) {
         pause.expires_after(errors.Pause());
         co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -83,8 +125,32 @@ asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor, Accept
       continue;
     }
     if (auto line = errors.Accepted(now)) LOG("{}", *line);
-    accepted(std::move(socket), numbers->fetch_add(1));
+    l->accepted(std::move(socket), l->numbers->fetch_add(1));
   }
+}
+
+void resume(std::shared_ptr<listening> l) {
+  asio::post(l->strand, [l] {
+    if (std::exchange(l->accepting, true)) return;
+    ++l->loops;
+    asio::co_spawn(l->strand, acceptLoop(l), asio::detached);
+  });
+}
+
+// Logs the address, keeps `l` among the listeners (as the plain one when
+// `what` is empty) and starts accepting.
+std::uint16_t start(std::shared_ptr<listening> l, std::string_view what) {
+  std::error_code ec;
+  const auto local = l->acceptor.local_endpoint(ec);
+  LOG("Accepting {}connections on: {}", what, HostPort(local));
+  {
+    auto& all = registry();
+    std::lock_guard lock(all.mu);
+    all.all.push_back(l);
+    if (what.empty()) all.plain = l;
+  }
+  resume(std::move(l));
+  return local.port();
 }
 
 }  // namespace
@@ -113,21 +179,64 @@ std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string
     return 0;
   }
   const tcp::endpoint endpoint = *found.begin();
-  auto acceptor = std::make_unique<tcp::acceptor>(context);
-  acceptor->open(endpoint.protocol(), ec);
-  if (!ec) acceptor->set_option(tcp::acceptor::reuse_address(true), ec);
-  if (!ec) acceptor->bind(endpoint, ec);
-  if (!ec) acceptor->listen(asio::socket_base::max_listen_connections, ec);
+  auto l = std::make_shared<listening>(std::move(accepted), std::move(numbers));
+  auto& acceptor = l->acceptor;
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(asio::socket_base::max_listen_connections, ec);
   if (ec) {
     LOG("Error setting up listener: {}",
         fmt::format("listen tcp {}: {}", HostPort(endpoint), ec.message()));
     return 0;
   }
-  LOG("Accepting {}connections on: {}", what, HostPort(endpoint));
-  const auto bound = acceptor->local_endpoint(ec).port();
-  asio::co_spawn(context, acceptLoop(std::move(acceptor), std::move(accepted), std::move(numbers)),
-                 asio::detached);
-  return bound;
+  return start(std::move(l), what);
+}
+
+std::uint16_t Adopt(int descriptor, Accepted accepted, Numbers numbers) {
+  auto l = std::make_shared<listening>(std::move(accepted), std::move(numbers));
+  sockaddr_storage address{};
+  socklen_t length = sizeof address;
+  std::error_code ec;
+  if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+    ec = std::error_code(errno, std::system_category());
+  } else {
+    l->acceptor.assign(address.ss_family == AF_INET6 ? tcp::v6() : tcp::v4(), descriptor, ec);
+  }
+  if (ec) {
+    LOG("Error taking over listener: {}", ec.message());
+    return 0;
+  }
+  return start(std::move(l), "");
+}
+
+Listening Listener() {
+  std::shared_ptr<listening> l;
+  {
+    auto& all = registry();
+    std::lock_guard lock(all.mu);
+    l = all.plain;
+  }
+  if (!l) return {};
+  return {l->acceptor.native_handle(), l->numbers->load()};
+}
+
+bool Accepting() { return !stopped.load(); }
+
+void StopAccepting() {
+  stopped = true;
+  for (auto& l : every()) {
+    asio::post(l->strand, [l] {
+      l->accepting = false;
+      std::error_code ignored;
+      l->acceptor.cancel(ignored);
+    });
+  }
+}
+
+void ResumeAccepting() {
+  stopped = false;
+  for (auto& l : every()) resume(std::move(l));
 }
 
 }  // namespace comms

@@ -28,7 +28,16 @@ Accepted Plain(NewFrontend newFrontend);
 
 // As Open, but each connection goes to `accepted` with the next of
 // `numbers`, and the log line reads "Accepting `what`connections on: %s".
+// An empty `what` marks the plain listener, the one a reboot hands over.
 std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
                        Accepted accepted, Numbers numbers);
+
+// As OpenWith for the plain listener, on a listening socket taken over from
+// the previous process. Returns 0 when `descriptor` is not a socket (logged
+// as "Error taking over listener: %s").
+std::uint16_t Adopt(int descriptor, Accepted accepted, Numbers numbers);
+
+// False from StopAccepting to ResumeAccepting. Thread-safe.
+bool Accepting();
 
 }  // namespace comms

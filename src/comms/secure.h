@@ -17,6 +17,7 @@
 
 #include "comms/client.h"
 #include "comms/listener.h"
+#include "logging/conn.h"
 
 namespace comms {
 
@@ -43,6 +44,11 @@ class HandshakeTicket {
 // Shared with the timer's handler, which may run after the handshake's task
 // has moved on.
 std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer);
+
+// True when the server stopped accepting (it shuts down or reboots) while a
+// handshake was under way: the connection is then logged, closed and not
+// served.
+bool Dropped(Socket& socket, const logging::Conn& log);
 
 // Logs that the handshake of connection `sequence` is refused (too many under
 // way) and closes `socket`; true.

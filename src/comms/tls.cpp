@@ -28,6 +28,7 @@ class tls final : public Transport {
  public:
   explicit tls(std::unique_ptr<Stream> s) : stream(std::move(s)) {}
   Socket& Lowest() override { return stream->next_layer(); }
+  Kind Which() const override { return Kind::tls; }
 
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
                                         std::error_code& ec) override {
@@ -79,6 +80,7 @@ asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Soc
     CONNLOG(log, "connection closed");
     co_return;
   }
+  if (Dropped(stream->next_layer(), log)) co_return;
   Client::Serve(std::make_unique<tls>(std::move(stream)), sequence, newFrontend);
 }
 
@@ -100,6 +102,15 @@ bool Refused(Socket& socket, std::uint64_t sequence) {
   CONNLOG(logging::NewConn(sequence), "handshake refused: {} under way", maxHandshakes);
   std::error_code ignored;
   socket.close(ignored);
+  return true;
+}
+
+bool Dropped(Socket& socket, const logging::Conn& log) {
+  if (Accepting()) return false;
+  CONNLOG(log, "handshake dropped: the server is stopping");
+  std::error_code ignored;
+  socket.close(ignored);
+  CONNLOG(log, "connection closed");
   return true;
 }
 

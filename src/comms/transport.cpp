@@ -13,6 +13,7 @@ class tcp final : public Transport {
  public:
   explicit tcp(Socket s) : socket(std::move(s)) {}
   Socket& Lowest() override { return socket; }
+  Kind Which() const override { return Kind::tcp; }
 
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
                                         std::error_code& ec) override {

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <vector>
 
+#include "comms/comms.h"
+
 namespace comms {
 
 using Strand = asio::strand<asio::io_context::executor_type>;
@@ -29,6 +31,10 @@ class Transport {
 
   // The TCP connection at the bottom: options, addresses, closing.
   virtual Socket& Lowest() = 0;
+
+  // What runs over it. Only plain TCP keeps no state in the process, so only
+  // it can be handed to the next one at a reboot.
+  virtual Kind Which() const = 0;
 
   // Reads some input into `into` (its count returned); a signal on `slot`
   // cancels it. End of input is asio::error::eof.

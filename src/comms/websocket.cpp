@@ -50,6 +50,7 @@ class websocket final : public Transport {
   ~websocket() override { web::Zero(ready); }
 
   Socket& Lowest() override { return wire->socket; }
+  Kind Which() const override { return Kind::websocket; }
   bool Telnet() const override { return false; }
 
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
@@ -241,6 +242,10 @@ asio::awaitable<void> serveHttp(std::shared_ptr<const web::Site> site, Socket so
     std::error_code ignored;
     socket.shutdown(asio::socket_base::shutdown_send, ignored);
     socket.close(ignored);
+    co_return;
+  }
+  if (Dropped(socket, log)) {
+    web::Zero(head);
     co_return;
   }
   Client::Serve(std::make_unique<websocket>(std::move(socket), head.substr(used)), sequence,

@@ -32,6 +32,8 @@ struct ServerGroup {
 struct StatsGroup {
   std::chrono::seconds Rate = std::chrono::seconds(10);  // zero disables the statistics line
   bool GC = false;
+  std::string MetricsHost = "127.0.0.1";  // address of the metrics endpoint
+  std::string MetricsPort = "0";          // port of GET /metrics; "0" turns it off
 };
 
 // The largest Inventory.MaxDepth: walks over containment recurse this deep.
@@ -58,6 +60,7 @@ struct DebugGroup {
   bool Panic = false;
   bool AllowDump = false;
   bool AllowDebug = false;
+  bool AllowReboot = false;
   bool Events = false;
   bool Things = false;
   // Account hashes of the operators, upper-cased and sorted as KeywordList

@@ -17,6 +17,7 @@
 #include "has/thing.h"
 #include "logging/conn.h"
 #include "message/buffer.h"
+#include "recordjar/recordjar.h"
 
 namespace frontend {
 
@@ -31,6 +32,10 @@ class Frontend : public has::Writer {
   // `host` is the remote address, by which failed logins are counted; none
   // counts nothing.
   Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::string host = {});
+  // A front end for a connection taken over from the previous process: its
+  // first Parse resumes what HandOver kept there (handover.cpp).
+  Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::string host,
+           const recordjar::Record& resume);
   ~Frontend() override;
   Frontend(const Frontend&) = delete;
   Frontend& operator=(const Frontend&) = delete;
@@ -44,6 +49,15 @@ class Frontend : public has::Writer {
   // Ends the front end once: a player in the game quits, the account is
   // released, the player is freed.
   void Close();
+  // Close for a server that is stopping: a player in the game leaves it as
+  // with QUIT. Returns what the user is told before the farewell: that the
+  // character has been saved, when it was.
+  std::string Shutdown();
+  // Close for a connection that goes to the next process: a player in the
+  // game leaves it as with QUIT. Returns what the next process resumes:
+  // STAGE (game or menu), ACCOUNT and, in the game, LOCATION ("ZONE:REF");
+  // empty in the dialogue, which starts again at the greeting.
+  recordjar::Record HandOver();
   // The front end as the writer of its own buffer: the text and the prompt
   // "\033[35m>" in one write to the output.
   has::WriteResult Write(std::string_view data) override;

@@ -564,5 +564,37 @@ TEST(CryptoTest, DigestsAndSalt) {
   EXPECT_TRUE(Salt(0).empty());
 }
 
+// A front end taken over resumes the stage it was handed over at, and never
+// logs anyone in whose account it cannot claim.
+TEST_F(FrontendTest, HandedOverInTheMenuResumesThereAndNeverLogsInWithoutAPlayerFile) {
+  const auto greeting = reset + "Hello!\n" + accountQuestion + "\n" + prompt;
+  Connection c;
+  Create(c, "ann@example.org", "correct horse", "Ann");
+  const auto kept = c.f->HandOver();
+  const auto hash = AccountHash("ann@example.org");
+  EXPECT_EQ(kept, (recordjar::Record{{"STAGE", "menu"}, {"ACCOUNT", hash}}));
+  EXPECT_TRUE(c.f->HandOver().empty()) << "a closed front end keeps nothing";
+
+  auto resumed = [&](const recordjar::Record& r) {
+    auto out = std::make_shared<cmd::testing::Recorder>();
+    auto f = std::make_unique<Frontend>(logging::NewConn(8), out, std::string(), r);
+    f->Parse("");
+    return std::make_pair(out->Take(), std::move(f));
+  };
+  const recordjar::Record refused[] = {
+      {},
+      {{"STAGE", "game"}, {"ACCOUNT", AccountHash("nobody at all")}},
+      {{"STAGE", "menu"}, {"ACCOUNT", ""}},
+      {{"STAGE", "lobby"}, {"ACCOUNT", hash}},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(testing::PrintToString(r));
+    EXPECT_EQ(resumed(r).first, greeting);
+  }
+  auto [seen, ann] = resumed(kept);
+  EXPECT_EQ(seen, yellow + "The world has been rebooted." + reset + "\n" + menu + "\n" + prompt);
+  EXPECT_EQ(resumed(kept).first, greeting) << "the account is in use by the first resumed";
+}
+
 }  // namespace
 }  // namespace frontend

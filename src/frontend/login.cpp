@@ -56,6 +56,10 @@ void passwordDisplay(Frontend::state& f) {
   f.next = passwordProcess;
 }
 
+}  // namespace
+
+void NewLogin(Frontend::state& f) { accountDisplay(f); }
+
 // The whole player file, or nullopt with the log line when it cannot be
 // opened or closed.
 std::optional<std::string> readPlayerFile(Frontend::state& f) {
@@ -159,6 +163,8 @@ std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar:
   return copy;
 }
 
+namespace {
+
 // The answer to a wrong password or an unknown account, counted against the
 // remote address: from the fifth failure in a row the connection closes.
 void incorrectLogin(Frontend::state& f) {
@@ -229,10 +235,7 @@ void passwordProcess(Frontend::state& f) {
     a.inUse.insert(f.account);
     OpenSession(f, a);
   }
-  auto player = attr::NewPlayer(f.output);
-  player->GetAccount().Unmarshal(accountRecord);
-  f.player = std::move(character);
-  f.player->Add({player});
+  becomePlayer(f, accountRecord, std::move(character));
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   Welcomed(f, accountRecord);
   CONNLOG(f.log, "Account login: {}.ykd", f.account);
@@ -242,6 +245,21 @@ void passwordProcess(Frontend::state& f) {
 
 }  // namespace
 
-void NewLogin(Frontend::state& f) { accountDisplay(f); }
+bool claimAccount(Frontend::state& f, const std::string& hash) {
+  auto& a = AccountsInUse();
+  std::lock_guard lock(a.mu);
+  if (!a.inUse.insert(hash).second) return false;
+  f.account = hash;
+  OpenSession(f, a);
+  return true;
+}
+
+void becomePlayer(Frontend::state& f, const recordjar::Record& account,
+                  std::shared_ptr<attr::Thing> character) {
+  auto player = attr::NewPlayer(f.output);
+  player->GetAccount().Unmarshal(account);
+  f.player = std::move(character);
+  f.player->Add({player});
+}
 
 }  // namespace frontend

@@ -41,8 +41,7 @@ std::shared_ptr<has::Inventory> entry(Frontend::state& f) {
   return attr::PickStart();
 }
 
-// Places the player at its entry location, holding the location's and the
-// player's own inventory locks in lock-ID order.
+// Places the player at its entry location.
 void gameInit(Frontend::state& f) {
   auto start = entry(f);
   if (!start) {
@@ -51,21 +50,8 @@ void gameInit(Frontend::state& f) {
            "\033[0m");
     return;
   }
-  message::ReleaseBuffer(std::move(f.buf));
-  auto own = attr::FindInventory(f.player);
-  has::Inventory* first = start.get();
-  has::Inventory* second = own->Found() ? own.get() : nullptr;
-  if (second && second->LockID() < first->LockID()) std::swap(first, second);
-  first->Lock();
-  if (second) second->Lock();
-  attr::FindPlayer(f.player)->SetPromptStyle(has::StyleBrief);
-  start->Add(f.player);
-  start->Enable(f.player);
-  stats::Add(f.player);
-  if (second) second->Unlock();
-  first->Unlock();
+  EnterWorld(f, start);
   cmd::Script(f.player, "$POOF");
-  f.next = gameProcess;
 }
 
 void gameProcess(Frontend::state& f) {
@@ -83,6 +69,24 @@ void gameProcess(Frontend::state& f) {
 }  // namespace
 
 void NewMenu(Frontend::state& f) { menuDisplay(f); }
+
+// Holds the location's and the player's own inventory locks in lock-ID order.
+void EnterWorld(Frontend::state& f, const std::shared_ptr<has::Inventory>& where) {
+  message::ReleaseBuffer(std::move(f.buf));
+  auto own = attr::FindInventory(f.player);
+  has::Inventory* first = where.get();
+  has::Inventory* second = own->Found() ? own.get() : nullptr;
+  if (second && second->LockID() < first->LockID()) std::swap(first, second);
+  first->Lock();
+  if (second) second->Lock();
+  attr::FindPlayer(f.player)->SetPromptStyle(has::StyleBrief);
+  where->Add(f.player);
+  where->Enable(f.player);
+  stats::Add(f.player);
+  if (second) second->Unlock();
+  first->Unlock();
+  f.next = gameProcess;
+}
 void NewGame(Frontend::state& f) { gameInit(f); }
 void ResumeGame(Frontend::state& f) { f.next = gameProcess; }
 

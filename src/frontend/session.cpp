@@ -176,11 +176,15 @@ void OpenSession(Frontend::state& f, Accounts& a) {
   a.sessions[f.account] = f.session;
 }
 
-void Welcomed(Frontend::state& f, const recordjar::Record& account) {
+void TakeSettings(Frontend::state& f, const recordjar::Record& account) {
   if (text::ToUpper(recordjar::decode::String(field(account, "COLOUR"))) == "OFF") {
     attr::FindPlayer(f.player)->SetColour(false);
   }
   f.resumeAt = recordjar::decode::String(field(account, "LOCATION"));
+}
+
+void Welcomed(Frontend::state& f, const recordjar::Record& account) {
+  TakeSettings(f, account);
   if (!config::Login.Welcome.empty()) f.send(config::Login.Welcome);
 }
 

@@ -26,8 +26,9 @@ struct Session {
 // REQUIRES: the lock of the accounts in use is held; f.account is set.
 void OpenSession(Frontend::state& f, Accounts& a);
 
-// After a login's welcome: takes the colour setting and the location from
-// the account record and sends Login.Welcome.
+// Takes the colour setting and the location from the account record.
+void TakeSettings(Frontend::state& f, const recordjar::Record& account);
+// After a login's welcome: TakeSettings, then sends Login.Welcome.
 void Welcomed(Frontend::state& f, const recordjar::Record& account);
 
 // Asks whether to take over the session of the account being tried, which

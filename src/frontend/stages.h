@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -13,6 +14,7 @@
 #include "frontend/crypto.h"
 #include "frontend/frontend.h"
 #include "message/buffer.h"
+#include "recordjar/recordjar.h"
 
 namespace frontend {
 
@@ -30,6 +32,7 @@ struct Frontend::state {
   std::shared_ptr<Session> session;
   bool holding = false;  // this task holds session->mu
   std::string resumeAt;  // "ZONE:REF" the player file keeps, empty for a start
+  recordjar::Record resume;  // what a connection taken over resumes; used by its first Parse
   std::error_code err;  // the closed error once closed
 
   // Login: the hash of the ID being tried.
@@ -68,5 +71,25 @@ void NewMenu(Frontend::state& f);
 void NewGame(Frontend::state& f);
 // Makes the game stage current for a character already in the world.
 void ResumeGame(Frontend::state& f);
+
+// Login's pieces that a connection taken over reuses. The player file of
+// f.trying, or nullopt with the log line when it cannot be opened or closed.
+std::optional<std::string> readPlayerFile(Frontend::state& f);
+// The character from the player file's records after the account record;
+// nullptr (logged) when the file is damaged.
+std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar::Jar& jar);
+// Adds `hash` to the accounts in use, makes it f.account and opens its
+// session (see session.h); false when it is in use already.
+bool claimAccount(Frontend::state& f, const std::string& hash);
+// Makes `character` f.player, with a Player attribute that writes to
+// f.output and holds the player file's `account` record.
+void becomePlayer(Frontend::state& f, const recordjar::Record& account,
+                  std::shared_ptr<attr::Thing> character);
+// Puts f.player into `where` and the list of players, under the two
+// inventories' locks, and makes the game the next stage. The front end's
+// buffer is released.
+void EnterWorld(Frontend::state& f, const std::shared_ptr<has::Inventory>& where);
+// The first stage of a connection taken over (handover.cpp).
+void resumeStage(Frontend::state& f);
 
 }  // namespace frontend

@@ -1,8 +1,12 @@
 // The lodestar process: configuration first, then everything sized or filled
-// from it, the statistics, the zones and the listener, which runs for the
-// life of the process.
+// from it, the statistics, the zones and the listener (or, after a reboot,
+// the listener and connections of the previous process); then the pool runs
+// until an orderly shutdown stops it.
+#include <cstdlib>
+
 #include "attr/thing.h"
 #include "cmd/help.h"
+#include "cmd/hooks.h"
 #include "cmd/state.h"
 #include "comms/comms.h"
 #include "config/init.h"
@@ -11,22 +15,34 @@
 #include "event/queue.h"
 #include "frontend/stale_saves.h"
 #include "message/pool.h"
+#include "server/reboot.h"
+#include "server/shutdown.h"
 #include "server/ticker.h"
+#include "server/watch.h"
 #include "stats/stats.h"
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
+  server::RememberCommandLine(argc, argv);
   config::Init(argc, argv);
   message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(event::Workers()));
   event::SetScript(cmd::Script);
+  cmd::SetRebootHook(server::Reboot);
   attr::RegisterMarshalers();
+  server::Watch();
 
   // Connections, pending events and the statistics timer itself.
   stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
   stats::Start(server::Every);
+  // Before the zones load, so a signal while they do is handled, not fatal.
+  server::HandleSignals();
   zones::Load();
   frontend::RemoveStaleSaves();
   cmd::LoadHelp();
-  comms::Listen(config::Server.Host, config::Server.Port);
-  return 0;
+  if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port)) {
+    return EXIT_FAILURE;
+  }
+  server::ServeMetrics();
+  event::Run();
+  return EXIT_SUCCESS;
 }

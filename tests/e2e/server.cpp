@@ -51,6 +51,20 @@ Server::Server(std::string_view settings, std::string_view zone, int maxFiles,
 
 bool Server::start(std::string_view settings, int maxFiles) {
   port = comms::testing::FreePort();
+  this->settings = settings;
+  this->maxFiles = maxFiles;
+  return launch(false);
+}
+
+bool Server::launch(bool append) {
+  constexpr std::string_view accepting = "Accepting connections on:";
+  auto count = [this, accepting] {
+    const auto log = Log();
+    int n = 0;
+    for (auto at = log.find(accepting); at != std::string::npos; at = log.find(accepting, at + 1)) ++n;
+    return n;
+  };
+  const int before = append ? count() : 0;
   std::ostringstream config;
   config << "Server.Port: " << port << "\nStats.Rate: 0s\n" << settings << "\nWelcome!\n";
   const auto file = dir.Write("config.ykd", config.str());
@@ -59,7 +73,7 @@ bool Server::start(std::string_view settings, int maxFiles) {
 
   pid = ::fork();
   if (pid == 0) {
-    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : O_TRUNC), 0600);
     ::dup2(fd, STDERR_FILENO);
     if (maxFiles > 0) {
       const rlimit limit{static_cast<rlim_t>(maxFiles), static_cast<rlim_t>(maxFiles)};
@@ -70,7 +84,7 @@ bool Server::start(std::string_view settings, int maxFiles) {
   }
   const auto end = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < end) {
-    if (Log().find("Accepting connections on:") != std::string::npos) return true;
+    if (count() > before) return true;
     int status = 0;
     if (::waitpid(pid, &status, WNOHANG) == pid) break;
     std::this_thread::sleep_for(10ms);
@@ -80,6 +94,33 @@ bool Server::start(std::string_view settings, int maxFiles) {
     ::waitpid(pid, nullptr, 0);
   }
   pid = -1;
+  return false;
+}
+
+void Server::Signal(int signo) const {
+  if (pid > 0) ::kill(pid, signo);
+}
+
+int Server::Exited(std::chrono::milliseconds within) {
+  if (pid <= 0) return -1;
+  const auto end = std::chrono::steady_clock::now() + within;
+  int status = 0;
+  while (::waitpid(pid, &status, WNOHANG) != pid) {
+    if (std::chrono::steady_clock::now() > end) {
+      ::kill(pid, SIGKILL);
+      ::waitpid(pid, nullptr, 0);
+      pid = -1;
+      return -1;
+    }
+    std::this_thread::sleep_for(10ms);
+  }
+  pid = -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Server::Restart() {
+  if (launch(true)) return true;
+  ADD_FAILURE() << "lodestar did not start again; its log:\n" << Log();
   return false;
 }
 

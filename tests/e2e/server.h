@@ -70,6 +70,17 @@ class Server {
   pid_t Pid() const { return pid; }
   std::uint16_t Port() const { return port; }
 
+  // Sends `signo` to the process.
+  void Signal(int signo) const;
+  // Waits for the process to end; its exit status, or -1 when it was ended
+  // by a signal or has not ended within `within` (it is then killed).
+  int Exited(std::chrono::milliseconds within);
+  // Starts the process again on the same data directory, settings and port;
+  // false (with a test failure) when it does not start.
+  bool Restart();
+  // The data directory.
+  const std::filesystem::path& Dir() const { return dir.path; }
+
   // A terminal connected to the server.
   std::unique_ptr<Terminal> Connect(int receiveBuffer = 0) const;
 
@@ -86,8 +97,12 @@ class Server {
 
  private:
   bool start(std::string_view settings, int maxFiles);
+  // Starts the process on `port`; `append`: keep the log of earlier runs.
+  bool launch(bool append);
 
   config::testing::TempDir dir;
+  std::string settings;
+  int maxFiles = 0;  // the process's descriptor limit; 0: inherited
   std::uint16_t port = 0;
   pid_t pid = -1;
 };

@@ -60,7 +60,8 @@ bool IsReply(Kind kind, std::string_view delivery) {
     case Kind::Look:
       return has(delivery, cyan);
     case Kind::Move:
-      return has(delivery, cyan) || has(delivery, "You can't go ") ||
+      // A veto refuses in its own words, in red, which only the actor sees.
+      return has(delivery, cyan) || has(delivery, "\033[31m") || has(delivery, "You can't go ") ||
              has(delivery, "You can't see anywhere to go from here.") ||
              has(delivery, "You wanted to go which way!?");
     case Kind::Say:

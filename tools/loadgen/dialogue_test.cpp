@@ -115,6 +115,7 @@ TEST(ReplyTest, TellsOwnRepliesFromOthersMessages) {
       {Kind::Look, "\033[33mBotb starts looking around.\n", false},
       {Kind::Move, "\033[36mThe Lane\033[0m\n...", true},
       {Kind::Move, "\033[31mYou can't go west from here!\n", true},
+      {Kind::Move, "\r\n\033[31mThe chandlery door is shut.\n", true},  // a veto's own words
       {Kind::Move, "\033[33mYou see Botb go north.\n", false},
       {Kind::Say, "\033[32mYou say: hello from Botc\n", true},
       {Kind::Say, "\033[33mTalking to yourself again?\n", true},

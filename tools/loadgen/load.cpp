@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
+#include <signal.h>
 #include <thread>
 
 namespace loadgen {
@@ -37,6 +38,7 @@ struct Shared {
   std::atomic<int> setupFailures{0};
   std::atomic<std::uint64_t> disconnects{0};
   std::atomic<std::uint64_t> timeouts{0};
+  std::atomic<std::int64_t> rebootAt{0};  // steady clock ns of the SIGHUP; 0: none yet
   std::mutex errorsMu;
   std::vector<std::string> errors;  // guarded by errorsMu
 
@@ -65,6 +67,8 @@ struct Conn {
   std::uint64_t rng = 0;
   std::string later;  // a dialogue line to send at laterAt
   Clock::time_point laterAt;
+  bool resumed = false;   // saw "The world has been rebooted."
+  bool answered = false;  // got a reply after that
 };
 
 class Worker {
@@ -114,6 +118,7 @@ class Worker {
   }
 
   std::array<KindFigures, 4> figures;
+  std::vector<std::int64_t> backInGame, firstAnswer;  // see Outcome
 
  private:
   // Starts connections until `rampLimit` are in the dialogue.
@@ -231,6 +236,7 @@ class Worker {
       const std::string_view text = std::string_view(c.in).substr(from, at - from);
       from = at + prompt.size();
       if (c.inGame) {
+        rebooted(c, text);
         reply(c, text);
       } else {
         dialogue(c, text);
@@ -275,10 +281,24 @@ class Worker {
     if (shared.phase.load(std::memory_order_acquire) == Phase::Measure) next(c);
   }
 
+  std::int64_t sinceReboot(Clock::time_point now) const {
+    return now.time_since_epoch().count() - shared.rebootAt.load(std::memory_order_acquire);
+  }
+
+  void rebooted(Conn& c, std::string_view text) {
+    if (c.resumed || text.find("The world has been rebooted.") == std::string_view::npos) return;
+    c.resumed = true;
+    backInGame.push_back(sinceReboot(Clock::now()));
+  }
+
   void reply(Conn& c, std::string_view text) {
     if (!c.pending || !(options.echo || IsReply(c.kind, text))) return;
     c.pending = false;
     const auto now = Clock::now();
+    if (c.resumed && !c.answered) {
+      c.answered = true;
+      firstAnswer.push_back(sinceReboot(now));
+    }
     if (shared.phase.load(std::memory_order_acquire) != Phase::Measure) return;
     figures[static_cast<int>(c.kind)].latencies.push_back(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - c.sentAt).count());
@@ -407,7 +427,14 @@ Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
   atStart();
   const auto windowStart = Clock::now();
   shared.phase.store(Phase::Measure, std::memory_order_release);
-  if (anyone) std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+  if (anyone && options.rebootAfter > 0 && options.rebootAfter < options.seconds) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.rebootAfter));
+    shared.rebootAt.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
+    ::kill(options.serverPid, SIGHUP);
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds - options.rebootAfter));
+  } else if (anyone) {
+    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
+  }
   shared.phase.store(Phase::Closing, std::memory_order_release);
   out.windowSeconds = secondsSince(windowStart);
   atEnd();
@@ -426,6 +453,12 @@ Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
       all.insert(all.end(), mine.begin(), mine.end());
     }
   for (auto& k : out.kinds) std::sort(k.latencies.begin(), k.latencies.end());
+  for (auto& w : workers) {
+    out.backInGame.insert(out.backInGame.end(), w->backInGame.begin(), w->backInGame.end());
+    out.firstAnswer.insert(out.firstAnswer.end(), w->firstAnswer.begin(), w->firstAnswer.end());
+  }
+  std::sort(out.backInGame.begin(), out.backInGame.end());
+  std::sort(out.firstAnswer.begin(), out.firstAnswer.end());
   return out;
 }
 

@@ -35,6 +35,10 @@ struct LoadOptions {
   int ramp = 256;                              // clients in the dialogue at once
   std::array<std::string, 2> moves{"n", "s"};  // a direction and the way back
   std::string item = "stone";
+  // Seconds into the window at which the server (`serverPid`) gets SIGHUP
+  // and reboots; 0: no reboot.
+  double rebootAfter = 0;
+  int serverPid = 0;
 };
 
 struct KindFigures {
@@ -50,6 +54,9 @@ struct Outcome {
   double windowSeconds = 0;
   std::array<KindFigures, 4> kinds;
   std::vector<std::string> errors;  // the first few error texts
+  // With a reboot: per client, nanoseconds from the signal to "The world has
+  // been rebooted." and to the first reply after it, sorted by Run.
+  std::vector<std::int64_t> backInGame, firstAnswer;
 };
 
 // Connects `options.clients` clients and brings them into the game, calls

@@ -129,6 +129,15 @@ Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
   }
   fmt::print("errors: disconnects {}, timeouts {}, setup failures {}\n", r.disconnects, r.timeouts,
              r.setupFailures);
+  if (o.rebootAfter > 0) {
+    auto line = [&](const char* what, const std::vector<std::int64_t>& v) {
+      fmt::print("reboot: {} {} of {} clients; ms from SIGHUP p50 {:.1f}  p99 {:.1f}  max {:.1f}\n",
+                 what, v.size(), r.inGame, percentile(v, 0.5), percentile(v, 0.99),
+                 v.empty() ? 0.0 : v.back() / 1e6);
+    };
+    line("back in the game", r.backInGame);
+    line("first answer after it", r.firstAnswer);
+  }
   for (const auto& e : r.errors) fmt::print("  error: {}\n", e);
   if (u.self[0] && u.self[1])
     fmt::print("loadgen process: CPU {:.2f} s in the window ({:.2f} cores, {} client threads)\n",
@@ -237,6 +246,9 @@ void addLoop(CLI::App* app, Cli& cli) {
       ->capture_default_str();
   app->add_option("--moves", cli.moves, "a direction and its way back")->capture_default_str();
   app->add_option("--item", cli.load.item, "what getdrop gets and drops")->capture_default_str();
+  app->add_option("--reboot-after", cli.load.rebootAfter,
+                  "seconds into the window to send the server (--pid) SIGHUP, which reboots it")
+      ->check(CLI::Range(0.0, maxSeconds));
   app->add_flag("--quickack", cli.load.quickAck,
                 "acknowledge each read at once (TCP_QUICKACK): hides stalls of the server's "
                 "small writes behind delayed ACKs");
@@ -344,6 +356,11 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (!prepare(cli, echoTarget)) return 2;
+  cli.load.serverPid = cli.pid;
+  if (cli.load.rebootAfter > 0 && cli.pid == 0) {
+    std::fprintf(stderr, "loadgen: --reboot-after needs --pid of the server\n");
+    return 2;
+  }
   if (idleCmd->parsed()) {
     cli.load.idle = true;
     idle(cli);

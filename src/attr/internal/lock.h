@@ -20,6 +20,13 @@ using BlockHook = void (*)(std::chrono::nanoseconds waited);
 // default). Call once at start-up, before any lock is contended.
 void SetBlockHook(BlockHook hook);
 
+// Every Lock() that had to wait since start-up, and the time they waited.
+struct Waits {
+  std::uint64_t count = 0;
+  std::chrono::nanoseconds waited{0};
+};
+Waits LockWaits();
+
 class BRL {
  public:
   // Takes the next lock ID; starts unlocked.
@@ -28,7 +35,7 @@ class BRL {
   BRL& operator=(const BRL&) = delete;
 
   // Not reentrant: a thread never locks a BRL it holds. A wait for another
-  // holder is reported to the block hook.
+  // holder is counted (LockWaits) and reported to the block hook.
   void Lock();
   // REQUIRES: the calling thread holds the lock.
   void Unlock();

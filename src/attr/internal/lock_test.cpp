@@ -25,7 +25,8 @@ TEST(BRLTest, LockIDsIncreaseInTheOrderLocksAreMade) {
   EXPECT_EQ(c.LockID(), b.LockID() + 1);
 }
 
-TEST(BRLTest, OnlyWaitsReachTheBlockHook) {
+TEST(BRLTest, OnlyWaitsReachTheBlockHookAndAreCounted) {
+  const auto before = LockWaits();
   SetBlockHook(recordWait);
   BRL lock;
   lock.Lock();
@@ -52,6 +53,8 @@ TEST(BRLTest, OnlyWaitsReachTheBlockHook) {
 
   EXPECT_EQ(waits.load(), 1);
   EXPECT_GT(waitedNs.load(), 0);
+  EXPECT_EQ(LockWaits().count - before.count, 1u);
+  EXPECT_GT(LockWaits().waited, before.waited);
 }
 
 }  // namespace

@@ -1,0 +1,45 @@
+// What the process installs at start-up for the command processor to report
+// to and to ask of: the watch on commands and saves, and the reboot. Each
+// is set once, before any command runs; none is required (unset, nothing is
+// reported and #REBOOT is refused).
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "has/thing.h"
+
+namespace cmd {
+
+// Called once for each command typed or issued (never for sub-commands),
+// after it has run: its word ("unknown" when no command has it, "" for a
+// blank line) and how long it took, lock waits included.
+using CommandHook = void (*)(std::string_view word, std::chrono::nanoseconds took);
+void SetCommandHook(CommandHook hook);
+
+// Called after every attempt to write a player file: whether it was written.
+using SaveHook = void (*)(bool saved);
+void SetSaveHook(SaveHook hook);
+
+// Asked by #REBOOT with the operator's account hash and the reason. It must
+// not wait (the operator's location is locked): it starts the reboot and
+// returns, or returns why it cannot.
+using RebootHook =
+    std::function<std::optional<std::string>(const std::string& account, const std::string& reason)>;
+void SetRebootHook(RebootHook hook);
+
+// Runs QUIT for `actor` as if typed; true when the save inside it wrote the
+// player file.
+bool Leave(const std::shared_ptr<has::Thing>& actor);
+
+namespace internal {
+CommandHook commandHook();
+void reportSave(bool saved);
+const RebootHook& rebootHook();
+}  // namespace internal
+
+}  // namespace cmd

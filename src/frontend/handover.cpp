@@ -1,0 +1,140 @@
+// Stopping and restarting under a connection: the front end's Shutdown and
+// HandOver, and the first stage of a front end taken over, which puts the
+// player back where HandOver found them.
+#include <mutex>
+#include <sstream>
+
+#include "attr/find.h"
+#include "attr/start.h"
+#include "cmd/hooks.h"
+#include "cmd/state.h"
+#include "frontend/frontend.h"
+#include "frontend/session.h"
+#include "frontend/stages.h"
+#include "logging/log.h"
+#include "recordjar/decode.h"
+#include "recordjar/encode.h"
+#include "stats/players.h"
+#include "zones/zones.h"
+
+namespace frontend {
+namespace {
+
+constexpr std::string_view yellow = "\033[33m", reset = "\033[0m";
+constexpr std::string_view saved =
+    "\033[33m\nThe server is shutting down. Your character has been saved.\n";
+constexpr std::string_view notSaved =
+    "\033[33m\nThe server is shutting down. Please come back in a short while.\n";
+constexpr std::string_view rebooted = "The world has been rebooted.";
+
+std::string field(const recordjar::Record& r, const char* name) {
+  auto it = r.find(name);
+  return it == r.end() ? std::string() : recordjar::decode::String(it->second);
+}
+
+// Loads the character of account `hash` as login does, without a password:
+// the previous process had logged it in. False (logged) when it cannot.
+bool loadCharacter(Frontend::state& f, const std::string& hash) {
+  if (hash.empty()) return false;
+  f.trying = hash;
+  auto data = readPlayerFile(f);
+  if (!data) return false;
+  std::istringstream in(*data);
+  auto jar = recordjar::Read(in, "description");
+  Zero(*data);
+  auto character = jar.size() < 2 ? nullptr : assemblePlayer(f, jar);
+  if (!character) {
+    CONNLOG(f.log, "Account file corrupted: {}.ykd", hash);
+    return false;
+  }
+  if (!claimAccount(f, hash)) {
+    CONNLOG(f.log, "Account already logged in: {}.ykd", hash);
+    character->Free();
+    return false;
+  }
+  becomePlayer(f, jar.front(), std::move(character));
+  TakeSettings(f, jar.front());
+  CONNLOG(f.log, "Account taken over: {}.ykd", hash);
+  return true;
+}
+
+}  // namespace
+
+Frontend::Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::string host,
+                   const recordjar::Record& resume)
+    : Frontend(std::move(log), std::move(output), std::move(host)) {
+  st->resume = resume;
+  st->next = resumeStage;
+}
+
+namespace {
+
+// Shutdown and HandOver hold the session as a line does, so a takeover
+// waits for them (Close then does not lock it again).
+class holdSession {
+ public:
+  explicit holdSession(Frontend::state& s) : st(s) {
+    if (!st.session) return;
+    hold = std::unique_lock(st.session->mu);
+    st.holding = true;
+  }
+  ~holdSession() { st.holding = false; }
+  holdSession(const holdSession&) = delete;
+  holdSession& operator=(const holdSession&) = delete;
+
+ private:
+  Frontend::state& st;
+  std::unique_lock<std::mutex> hold;
+};
+
+}  // namespace
+
+std::string Frontend::Shutdown() {
+  holdSession hold(*st);
+  const bool playing = !st->err && st->player && stats::Find(st->player);
+  const bool wasSaved = playing && cmd::Leave(st->player);
+  if (playing && !wasSaved) CONNLOG(st->log, "Not saved at shutdown: {}.ykd", st->account);
+  Close();
+  return std::string(wasSaved ? saved : notSaved);
+}
+
+recordjar::Record Frontend::HandOver() {
+  holdSession hold(*st);
+  recordjar::Record r;
+  if (!st->err && st->player && !st->account.empty()) {
+    const bool playing = stats::Find(st->player);
+    r["STAGE"] = recordjar::encode::String(playing ? "game" : "menu");
+    r["ACCOUNT"] = recordjar::encode::String(st->account);
+    if (playing) {
+      r["LOCATION"] = recordjar::encode::String(zones::PlaceRef(attr::FindLocate(st->player)->Where().get()));
+      if (!cmd::Leave(st->player)) CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
+    }
+  }
+  Close();
+  return r;
+}
+
+void resumeStage(Frontend::state& f) {
+  const auto r = std::exchange(f.resume, {});
+  const auto stage = field(r, "STAGE");
+  auto notice = field(r, "NOTICE");
+  if (notice.empty()) notice = rebooted;
+  if ((stage != "game" && stage != "menu") || !loadCharacter(f, field(r, "ACCOUNT"))) {
+    greetingDisplay(f);
+    return;
+  }
+  if (stage == "game") {
+    auto where = zones::FindPlace(field(r, "LOCATION"));
+    if (!where) where = attr::PickStart();
+    if (where) {
+      f.output->Write(std::string(yellow) + notice + "\n");
+      EnterWorld(f, where);
+      cmd::Script(f.player, "LOOK");
+      return;
+    }
+  }
+  f.send(yellow, notice, reset);
+  NewMenu(f);
+}
+
+}  // namespace frontend

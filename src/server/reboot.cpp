@@ -1,0 +1,277 @@
+#include "server/reboot.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <asio/post.hpp>
+#include <asio/steady_timer.hpp>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <vector>
+
+#include "comms/comms.h"
+#include "config/settings.h"
+#include "event/pool.h"
+#include "logging/log.h"
+#include "recordjar/decode.h"
+#include "recordjar/encode.h"
+#include "recordjar/recordjar.h"
+#include "server/shutdown.h"
+#include "stats/players.h"
+
+namespace server {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* handOverVariable = "LODESTAR_HANDOVER";  // names the hand-over file
+constexpr auto bound = 10s;                                     // for every connection to be handed over
+constexpr auto checkEvery = 5ms;
+
+struct commandLine {
+  std::string binary;  // what /proc/self/exe named at start-up
+  std::vector<std::string> args;
+};
+commandLine& started() {
+  static commandLine c;  // written once, first thing in main
+  return c;
+}
+
+std::string errorText(int err) { return std::strerror(err); }
+
+std::string hex(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  for (unsigned char c : bytes) {
+    out += digits[c >> 4];
+    out += digits[c & 15];
+  }
+  return out;
+}
+
+std::string unhex(std::string_view text) {
+  auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string out;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+    out += static_cast<char>(value(text[i]) << 4 | value(text[i + 1]));
+  }
+  return out;
+}
+
+std::string field(const recordjar::Record& r, const char* name) {
+  auto it = r.find(name);
+  return it == r.end() ? std::string() : recordjar::decode::String(it->second);
+}
+
+std::filesystem::path handOverFile() {
+  return std::filesystem::path(config::Server.DataDir) / "handover.ykd";
+}
+
+// Writes the listener and the connections; empty, or why it could not.
+std::string writeHandOver(const std::filesystem::path& path, const comms::Listening& listener,
+                          const std::vector<comms::Handed>& handed) {
+  recordjar::Jar jar;
+  jar.push_back({{"LISTENER", std::to_string(listener.descriptor)},
+                 {"NEXT", std::to_string(listener.next)}});
+  for (const auto& h : handed) {
+    auto r = h.resume;
+    r["DESCRIPTOR"] = std::to_string(h.descriptor);
+    r["SEQUENCE"] = std::to_string(h.sequence);
+    if (!h.input.empty()) r["INPUT"] = hex(h.input);
+    jar.push_back(std::move(r));
+  }
+  std::ostringstream text;
+  jar.Write(text, "");
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return errorText(errno);
+  const auto data = text.str();
+  std::string_view rest = data;
+  while (!rest.empty()) {
+    const auto n = ::write(fd, rest.data(), rest.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = errno;
+      ::close(fd);
+      return errorText(err);
+    }
+    rest.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (::close(fd) != 0) return errorText(errno);
+  return {};
+}
+
+// Every descriptor above standard error closes at the exec but those in `keep`.
+void inheritOnly(const std::set<int>& keep) {
+  DIR* dir = ::opendir("/proc/self/fd");
+  if (!dir) return;
+  const int own = ::dirfd(dir);
+  while (auto* entry = ::readdir(dir)) {
+    const int fd = std::atoi(entry->d_name);
+    if (fd <= STDERR_FILENO || fd == own) continue;
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags < 0) continue;
+    ::fcntl(fd, F_SETFD, keep.count(fd) ? flags & ~FD_CLOEXEC : flags | FD_CLOEXEC);
+  }
+  ::closedir(dir);
+}
+
+// The exec of the binary with the listener and `handed` inherited; returns
+// only when it fails, with why.
+std::string exec(const comms::Listening& listener, const std::vector<comms::Handed>& handed) {
+  const auto path = handOverFile();
+  if (auto err = writeHandOver(path, listener, handed); !err.empty()) {
+    return "cannot write " + path.string() + ": " + err;
+  }
+  std::set<int> keep{listener.descriptor};
+  for (const auto& h : handed) keep.insert(h.descriptor);
+  inheritOnly(keep);
+  ::setenv(handOverVariable, path.c_str(), 1);
+  const auto& c = started();
+  std::vector<char*> argv;
+  for (const auto& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  LOG("Reboot: handing {} connections to {}", handed.size(), c.binary);
+  spdlog::default_logger_raw()->flush();
+  ::execv(c.binary.c_str(), argv.data());
+  const int err = errno;
+  ::unsetenv(handOverVariable);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  std::set<int> none;
+  inheritOnly(none);
+  return "cannot run " + c.binary + ": " + errorText(err);
+}
+
+// The exec failed: the connections come back into this process, the
+// operator told why.
+void goOn(const std::string& why, const std::string& account, std::vector<comms::Handed> handed) {
+  LOG("Reboot failed: {}", why);
+  for (auto& h : handed) {
+    const bool asked = !account.empty() && field(h.resume, "ACCOUNT") == account;
+    h.resume["NOTICE"] = recordjar::encode::String(
+        asked ? "The reboot failed: " + why : "The reboot failed: the world goes on as it was.");
+  }
+  comms::ResumeAccepting();
+  comms::TakeBack(handed);
+  EndReboot();
+}
+
+struct handingOver {
+  asio::steady_timer timer;
+  std::chrono::steady_clock::time_point deadline;
+  std::string account;
+};
+
+void awaitHanded(std::shared_ptr<handingOver> h) {
+  h->timer.expires_after(checkEvery);
+  h->timer.async_wait([h](const std::error_code& ec) {
+    if (ec) return;
+    const bool done = comms::Connections() == 0;
+    if (!done && std::chrono::steady_clock::now() < h->deadline) {
+      comms::HandOverAll();  // a connection accepted as accepting stopped
+      awaitHanded(h);
+      return;
+    }
+    if (!done) {
+      std::string names;
+      for (const auto& n : stats::List()) names += (names.empty() ? "" : ", ") + n;
+      LOG("Reboot: {} connections not handed over within {}s; not saved: {}", comms::Connections(),
+          bound.count(), names.empty() ? "nobody" : names);
+    }
+    auto handed = comms::TakeHandedOver();
+    const auto why = exec(comms::Listener(), handed);
+    goOn(why, h->account, std::move(handed));
+  });
+}
+
+void reboot(std::string account, std::string reason) {
+  LOG("Rebooting: {}", reason.empty() ? "SIGHUP" : reason);
+  comms::Broadcast(reason.empty() ? std::string("\033[33m\nThe world is rebooting. Please wait.\n")
+                                  : "\033[33m\nThe world is rebooting: " + reason + "\n");
+  comms::StopAccepting();
+  comms::HandOverAll();
+  awaitHanded(std::make_shared<handingOver>(handingOver{
+      asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound,
+      std::move(account)}));
+}
+
+}  // namespace
+
+void RememberCommandLine(int argc, char** argv) {
+  auto& c = started();
+  std::error_code ec;
+  c.binary = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+  if (ec) c.binary = argc > 0 ? argv[0] : "";
+  c.args.assign(argv, argv + argc);
+}
+
+std::optional<std::string> Reboot(std::string account, std::string reason) {
+  const auto& binary = started().binary;
+  if (binary.empty() || ::access(binary.c_str(), X_OK) != 0) {
+    return "cannot run " + binary + ": " + errorText(binary.empty() ? ENOENT : errno);
+  }
+  if (comms::Listener().descriptor < 0) return "there is no listener to hand over";
+  if (!BeginReboot()) return "a shutdown or reboot is under way";
+  asio::post(event::Context(), [account = std::move(account), reason = std::move(reason)]() mutable {
+    reboot(std::move(account), std::move(reason));
+  });
+  return std::nullopt;
+}
+
+bool TakeBack() {
+  const char* named = std::getenv(handOverVariable);
+  if (!named) return false;
+  const std::filesystem::path path = named;
+  ::unsetenv(handOverVariable);
+  std::ifstream in(path, std::ios::binary);
+  auto jar = recordjar::Read(in, "");
+  in.close();
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  if (jar.empty()) {
+    LOG("Reboot: hand-over file {} is empty or missing", path.string());
+    return false;
+  }
+  auto descriptor = [](const recordjar::Record& r, const char* name) {
+    const int fd = static_cast<int>(recordjar::decode::Integer(field(r, name)));
+    struct stat st {};
+    if (fd <= STDERR_FILENO || ::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return -1;
+    ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+    return fd;
+  };
+  comms::Listening listener{descriptor(jar.front(), "LISTENER"),
+                            static_cast<std::uint64_t>(
+                                recordjar::decode::Integer(field(jar.front(), "NEXT")))};
+  std::vector<comms::Handed> handed;
+  for (std::size_t i = 1; i < jar.size(); ++i) {
+    auto r = jar[i];
+    comms::Handed h{descriptor(r, "DESCRIPTOR"),
+                    static_cast<std::uint64_t>(recordjar::decode::Integer(field(r, "SEQUENCE"))),
+                    unhex(field(r, "INPUT")), {}};
+    for (const char* name : {"DESCRIPTOR", "SEQUENCE", "INPUT"}) r.erase(name);
+    h.resume = std::move(r);
+    if (h.descriptor < 0) {
+      LOG("Reboot: connection {} was not inherited", h.sequence);
+      continue;
+    }
+    handed.push_back(std::move(h));
+  }
+  if (listener.descriptor < 0 || !comms::ListenOn(config::Server.Host, listener)) {
+    LOG("Reboot: the listener was not inherited; closing {} connections", handed.size());
+    for (const auto& h : handed) ::close(h.descriptor);
+    return false;
+  }
+  LOG("Reboot: taking back {} connections", handed.size());
+  comms::TakeBack(handed);
+  return true;
+}
+
+}  // namespace server

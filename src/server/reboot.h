@@ -1,0 +1,28 @@
+// The reboot: every player saved and out of the world, the connections and
+// the listener handed to a fresh process of the server binary, which takes
+// them back (the hand-over file, a record jar in the data directory).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace server {
+
+// Keeps the path the binary was started from and the command line, for the
+// exec. Call first thing in main.
+void RememberCommandLine(int argc, char** argv);
+
+// Starts a reboot asked by the operator of account hash `account` (empty:
+// a signal) with `reason` (shown to everyone; may be empty) and returns at
+// once; or returns why it cannot start (nothing done). Should the exec fail,
+// the process keeps running, takes its connections back, logs why and tells
+// the operator.
+std::optional<std::string> Reboot(std::string account, std::string reason);
+
+// In a process started by a reboot: takes back the listener and the
+// connections named by the hand-over file and removes it. Returns false
+// when this process was not started by a reboot, or when the listener could
+// not be taken back (logged; the connections are closed).
+bool TakeBack();
+
+}  // namespace server

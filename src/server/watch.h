@@ -1,0 +1,22 @@
+// What the process counts for an operator to watch, and the HTTP endpoint
+// that serves it in the Prometheus text format (GET /metrics).
+#pragma once
+
+#include <string>
+
+namespace server {
+
+// Registers every metric and installs the command processor's hooks. Call
+// once at start-up, before any command runs.
+void Watch();
+
+// The metrics as Prometheus text.
+std::string MetricsText();
+
+// When Stats.MetricsPort is not 0: listens on Stats.MetricsHost and answers
+// GET /metrics on event::Context() (metrics_http.cpp). A failure to set it
+// up is logged ("Error setting up metrics endpoint: %s") and the server runs
+// without it.
+void ServeMetrics();
+
+}  // namespace server
