@@ -14,6 +14,7 @@
 
 #include "frontend/crypto.h"
 #include "tests/e2e/server.h"
+#include "tests/e2e/terminals.h"
 
 namespace e2e {
 namespace {
@@ -113,6 +114,25 @@ TEST(ShutdownTest, ASecondSignalEndsTheProcessAtOnce) {
   EXPECT_NE(server.Log().find("SIGTERM during shutdown or reboot: stopping at once"),
             std::string::npos);
   EXPECT_EQ(server.Log().find("Server stopped."), std::string::npos);
+}
+
+// A connection held in the pause after a failed login is woken by the
+// shutdown: the process ends at once with success, not at its bound.
+TEST(ShutdownTest, AShutdownWakesTheFailedLoginPause) {
+  Server server("Login.FailDelay: 30s\n", world);
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(NewPlayer(server, "account0001", "Alice"));
+  auto t = Greeted(server);
+  ASSERT_TRUE(t);
+  Answer(*t, "account0001");
+  EXPECT_NE(Answer(*t, "password0002").find("password is incorrect"), std::string::npos);
+  ASSERT_TRUE(t->Send("account0001\n"));
+  ASSERT_FALSE(t->ReadUntil(prompt, 300ms));  // held in the pause
+
+  server.Signal(SIGTERM);
+  EXPECT_EQ(server.Exited(3s), 0) << server.Log();
+  ASSERT_TRUE(t->ReadToEnd(1s));
+  EXPECT_EQ(t->Take(), dialogueNotice);
 }
 
 // The listener cannot be set up: the process says so and fails.
@@ -334,6 +354,56 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
             sampleValue(before, "lodestar_sent_bytes_total"));
   EXPECT_GT(sampleValue(after, "lodestar_uptime_seconds"), 0);
   EXPECT_TRUE(scrape(port, "GET /other HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 Not Found\r\n"));
+}
+
+// Only plain TCP connections are handed over: a TLS and a WebSocket player
+// are saved and closed as at a shutdown, and both listeners accept again in
+// the new process. The metrics count the connections by kind.
+TEST(RebootTest, TlsAndWebSocketPlayersAreSavedAndClosed) {
+  const auto tls = comms::testing::FreePort(), web = comms::testing::FreePort();
+  const auto metrics = comms::testing::FreePort();
+  Server server(reboot + "Server.TLSPort: " + std::to_string(tls) +
+                    "\nServer.WebPort: " + std::to_string(web) +
+                    "\nStats.MetricsPort: " + std::to_string(metrics) + "\n",
+                world, 0, MakeCertificate);
+  ASSERT_TRUE(server.Running());
+  const Dial overTls = [tls] { return std::make_unique<TlsTerminal>(tls); };
+  const Dial overWeb = [web] { return std::make_unique<WebTerminal>(web); };
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  auto bob = NewPlayer(overTls, "account0002", "Bob");
+  ASSERT_TRUE(bob);
+  auto carol = NewPlayer(overWeb, "account0003", "Carol");
+  ASSERT_TRUE(carol);
+  bob->Send("get bun\n");
+  EXPECT_TRUE(bob->ReadUntil("You get a sticky bun", 5s));
+  bob->Take();
+  carol->Take();
+  const auto counts = scrape(metrics);
+  for (const auto* kind : {"tcp", "tls", "websocket"}) {
+    EXPECT_EQ(sampleValue(counts, "lodestar_connections{kind=\"" + std::string(kind) + "\"}"), 1)
+        << counts;
+  }
+
+  alice->Send("#reboot new zones\n");
+  for (auto* t : {bob.get(), carol.get()}) {
+    ASSERT_TRUE(t->ReadToEnd(10s));
+    const auto seen = t->Take();
+    EXPECT_NE(seen.find("You have been saved."), std::string::npos) << seen;
+    EXPECT_TRUE(seen.ends_with(savedNotice)) << testing::PrintToString(seen);
+  }
+  EXPECT_TRUE(alice->ReadUntil("The world has been rebooted.\r\n", 15s))
+      << testing::PrintToString(alice->Received());
+  EXPECT_TRUE(server.Logged("Reboot: taking back 1 connections", 5s)) << server.Log();
+
+  auto back = Greeted(overTls);
+  ASSERT_TRUE(back);
+  Answer(*back, "account0002");
+  Answer(*back, std::string(playerPassword));
+  back->Take();
+  EXPECT_NE(Answer(*back, "1").find("The Test Room"), std::string::npos);
+  EXPECT_NE(Answer(*back, "inventory").find("a sticky bun"), std::string::npos);
+  EXPECT_TRUE(NewPlayer(overWeb, "account0004", "Dave"));
 }
 
 }  // namespace
