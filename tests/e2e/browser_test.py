@@ -121,17 +121,25 @@ def run(args, out):
     os.makedirs(os.path.join(data, "players"))
     with open(os.path.join(data, "zones", "test.ykd"), "w") as f:
         f.write(ZONE)
-    port, web = free_port(), free_port()
-    with open(os.path.join(data, "config.ykd"), "w") as f:
-        f.write(f"Server.Port: {port}\nServer.WebPort: {web}\nTelnet.Negotiate: true\n"
-                "Stats.Rate: 0s\n\nWelcome!\n")
     log_path = os.path.join(data, "lodestar.log")
-    log = open(log_path, "wb")
-    server = subprocess.Popen([args.binary, os.path.join(data, "config.ykd")], stderr=log)
-    page = None
+    server, log, page = None, None, None
     try:
-        until("the server to listen",
-              lambda: b"Accepting connections on:" in open(log_path, "rb").read())
+        # Another process may take a port between our look and the server's bind.
+        for _ in range(5):
+            port, web = free_port(), free_port()
+            with open(os.path.join(data, "config.ykd"), "w") as f:
+                f.write(f"Server.Port: {port}\nServer.WebPort: {web}\nTelnet.Negotiate: true\n"
+                        "Stats.Rate: 0s\n\nWelcome!\n")
+            log = open(log_path, "wb")
+            server = subprocess.Popen([args.binary, os.path.join(data, "config.ykd")], stderr=log)
+            until("the server to listen or exit",
+                  lambda: server.poll() is not None
+                  or b"Accepting connections on:" in open(log_path, "rb").read())
+            if server.poll() is None:
+                break
+            log.close()
+        else:
+            raise Failure("the server did not start")
 
         bob = Player(port)
         bob.read_until(PROMPT)
@@ -188,15 +196,18 @@ def run(args, out):
             page.driver.save_screenshot(os.path.join(out, "page.png"))
             with open(os.path.join(out, "page.txt"), "w") as f:
                 f.write(page.text())
-        shutil.copy(log_path, os.path.join(out, "lodestar.log"))
+        if os.path.exists(log_path):
+            shutil.copy(log_path, os.path.join(out, "lodestar.log"))
         print(f"screenshot, page text and server log in {out}", file=sys.stderr)
         return 1
     finally:
         if page:
             page.driver.quit()
-        server.send_signal(signal.SIGKILL)
-        server.wait()
-        log.close()
+        if server and server.poll() is None:
+            server.send_signal(signal.SIGKILL)
+            server.wait()
+        if log:
+            log.close()
         shutil.rmtree(data, ignore_errors=True)
 
 
