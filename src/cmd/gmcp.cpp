@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
-#include <vector>
 
 #include "attr/exits.h"
 #include "attr/find.h"
@@ -17,12 +16,6 @@ has::Terminal* taking(const std::shared_ptr<has::Thing>& player, std::string_vie
   auto* t = attr::FindPlayer(player)->GetTerminal();
   return t && t->Takes(message) ? t : nullptr;
 }
-
-// A location's id "ZONE:REF" and the zone's name, from the loaded zones.
-struct place {
-  const has::Thing* thing = nullptr;
-  std::string id, zone;
-};
 
 // A number for `id` that stays the same from one run to the next (FNV-1a,
 // 31 bits): what mappers key rooms by.
@@ -40,30 +33,22 @@ void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
   if (!terminal || !where) return;
   const auto location = where->Parent();
   const auto exits = attr::FindExits(location);
-  // The location first, then where each exit leads.
-  std::vector<place> places{{location.get(), {}, {}}};
-  std::vector<std::pair<std::string_view, std::size_t>> leads;
-  for (has::Direction d = 0; d < std::size(shortDirections); ++d) {
-    if (auto to = exits->LeadsTo(d)) {
-      leads.emplace_back(shortDirections[d], places.size());
-      places.push_back({to->Parent().get(), {}, {}});
-    }
-  }
-  for (const auto& [zoneRef, zone] : zones::Zones()) {
-    for (const auto& [ref, tagged] : zone.locations) {
-      for (auto& p : places) {
-        if (p.thing == tagged.thing.get()) p = {p.thing, zoneRef + ":" + ref, zone.name};
-      }
-    }
-  }
+  static const zones::PlaceName unnamed;
+  const auto nameOf = [](const has::Inventory* inv) {
+    const auto* name = zones::NameOf(inv);
+    return name ? name : &unnamed;
+  };
+  const auto* here = nameOf(where.get());
   nlohmann::json exitsJson = nlohmann::json::object();
-  for (const auto& [dir, i] : leads) exitsJson[std::string(dir)] = number(places[i].id);
+  for (has::Direction d = 0; d < std::size(shortDirections); ++d) {
+    if (auto to = exits->LeadsTo(d)) exitsJson[std::string(shortDirections[d])] = number(nameOf(to.get())->ref);
+  }
   const nlohmann::json info = {
-      {"num", number(places[0].id)},
-      {"id", places[0].id},
+      {"num", number(here->ref)},
+      {"id", here->ref},
       {"name", attr::FindName(location)->GetName("Somewhere")},
-      {"zone", places[0].zone},
-      {"area", places[0].zone},
+      {"zone", here->zone},
+      {"area", here->zone},
       {"exits", exitsJson},
   };
   terminal->SendData("Room.Info", info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));

@@ -12,6 +12,9 @@
 
 namespace zones {
 
+// Rebuilds the index of NameOf from the loaded zones.
+void IndexPlaces();
+
 // The raw value of field `name`; empty when the record has no such field.
 const std::string& field(const recordjar::Record& record, const std::string& name);
 

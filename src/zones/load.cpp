@@ -264,6 +264,7 @@ void Load() {
   linkZones();
   detag();
   checkOtherSides();
+  IndexPlaces();
   LOG("Finished loading {} zones.", loaded.size());
   startActions();
 }
@@ -275,6 +276,7 @@ void Reset() {
     for (auto& [lref, l] : z.locations) l.thing->Free();
   }
   loaded.clear();
+  IndexPlaces();
 }
 
 }  // namespace zones

@@ -1,19 +1,39 @@
 // Names of loaded locations that outlive the process: a player file keeps
 // where its character stood as "ZONE:REF".
+#include <unordered_map>
+
 #include "attr/find.h"
 #include "text/unicode.h"
-#include "zones/zones.h"
+#include "zones/internal.h"
 
 namespace zones {
+namespace {
 
-std::string PlaceRef(const has::Inventory* where) {
-  if (!where) return {};
+// Every loaded location's name by its inventory; written only by Load and
+// Reset, like the zones themselves, so it needs no lock. Never destroyed, as
+// the zones are not.
+std::unordered_map<const has::Inventory*, PlaceName>& names =
+    *new std::unordered_map<const has::Inventory*, PlaceName>;
+
+}  // namespace
+
+void IndexPlaces() {
+  names.clear();
   for (const auto& [zref, z] : Zones()) {
     for (const auto& [lref, l] : z.locations) {
-      if (attr::FindInventory(l.thing).get() == where) return zref + ":" + lref;
+      names[attr::FindInventory(l.thing).get()] = {zref + ":" + lref, z.name};
     }
   }
-  return {};
+}
+
+const PlaceName* NameOf(const has::Inventory* where) {
+  const auto at = names.find(where);
+  return at == names.end() ? nullptr : &at->second;
+}
+
+std::string PlaceRef(const has::Inventory* where) {
+  const auto* name = NameOf(where);
+  return name ? name->ref : std::string();
 }
 
 std::shared_ptr<has::Inventory> FindPlace(std::string_view ref) {

@@ -68,8 +68,16 @@ struct Place {
 // source; the server watches nothing. REQUIRES: Load is not running.
 void Observe(std::function<void(const Place*)> observer);
 
-// "ZONE:REF" of the loaded location whose inventory is `where` (the form
-// zone links use); empty when `where` is no loaded location.
+// A loaded location's names: "ZONE:REF" (the form zone links use) and its
+// zone's name.
+struct PlaceName {
+  std::string ref;
+  std::string zone;
+};
+// The names of the loaded location whose inventory is `where`, from an index
+// built by Load; nullptr when `where` is no loaded location.
+const PlaceName* NameOf(const has::Inventory* where);
+// NameOf(where)'s ref; empty when `where` is no loaded location.
 std::string PlaceRef(const has::Inventory* where);
 // The inventory of the loaded location named "ZONE:REF" (any case); nullptr
 // when there is none.
