@@ -47,12 +47,20 @@ std::vector<std::string> Alias::Aliases() const {
   std::vector<std::string> all;
   all.reserve(words->size() + 1);
   all.assign(words->begin(), words->end());
-  if (!uid.empty()) all.insert(std::lower_bound(all.begin(), all.end(), uid), uid);
+  if (uid != 0) {
+    const internal::UIDText text(uid - 1);
+    all.emplace(std::lower_bound(all.begin(), all.end(), text.Get()), text.Get());
+  }
   return all;
 }
 
 bool Alias::HasAlias(std::string_view word) const {
-  return (!uid.empty() && word == uid) || std::binary_search(words->begin(), words->end(), word, std::less<>{});
+  // The prefix test first: most words are no UID, and need no UID text.
+  if (uid != 0 && word.starts_with(internal::uidPrefix) &&
+      word == internal::UIDText(uid - 1).Get()) {
+    return true;
+  }
+  return std::binary_search(words->begin(), words->end(), word, std::less<>{});
 }
 
 void Alias::SetParent(const std::shared_ptr<has::Thing>& parent) {
@@ -63,7 +71,8 @@ void Alias::SetParent(const std::shared_ptr<has::Thing>& parent) {
     std::remove_copy_if(words->begin(), words->end(), std::back_inserter(kept), isUID);
     words = std::make_shared<const Words>(std::move(kept));
   }
-  uid = parent ? parent->UID() : std::string();
+  const auto number = parent ? internal::ParseUID(parent->UID()) : std::nullopt;
+  uid = number ? *number + 1 : 0;
   Attribute::SetParent(parent);
 }
 

@@ -8,6 +8,7 @@
 // Thing calls under its own write lock; otherwise they are only read.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,7 +51,9 @@ class Alias final : public Attribute, public has::Alias {
   using Words = std::vector<std::string>;
 
   std::shared_ptr<const Words> words;  // sorted, distinct, upper case; never null
-  std::string uid;                     // the UID entry, empty for none; not in `words`
+  // The UID entry as its number plus one (internal/uid.h), 0 for none: a
+  // number, not text, for every placed copy has one. Never in `words`.
+  std::uint64_t uid = 0;
 };
 
 std::shared_ptr<Alias> NewAlias(const std::vector<std::string>& words);

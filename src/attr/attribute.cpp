@@ -11,13 +11,13 @@ std::shared_ptr<has::Thing> Attribute::Parent() const {
 }
 
 void Attribute::SetParent(const std::shared_ptr<has::Thing>& p) {
-  if (null) return;  // the shared null object belongs to no Thing
+  if (isNull()) return;  // the shared null object belongs to no Thing
   std::unique_lock lock(mu);
   parent = p;
 }
 
 void Attribute::Free() {
-  if (null) return;
+  if (isNull()) return;
   std::unique_lock lock(mu);
   parent.reset();
 }

@@ -28,9 +28,10 @@ class Attribute : public virtual has::Attribute {
  public:
   // `sets` are the operation sets the concrete attribute offers; `null`
   // marks the kind's null object.
-  explicit Attribute(SetMask sets, bool null = false) : sets(sets), null(null) {}
+  explicit Attribute(SetMask sets, bool null = false)
+      : sets(sets | (null ? nullBit : SetMask{0})) {}
 
-  bool Found() const override { return !null; }
+  bool Found() const override { return !isNull(); }
   std::shared_ptr<has::Thing> Parent() const override;
   void SetParent(const std::shared_ptr<has::Thing>& parent) override;
   // Clears the parent; a null object is left alone. Concrete attributes
@@ -48,8 +49,13 @@ class Attribute : public virtual has::Attribute {
   virtual void* OfferSet(has::Set set) noexcept = 0;
 
  private:
-  const SetMask sets;
-  const bool null;
+  // Above every has::Set bit: marks the kind's null object. In the mask, the
+  // common part (vtable pointer, mask, lock, parent) packs into 32 bytes.
+  static constexpr SetMask nullBit = SetMask{1} << 31;
+  static_assert(Bit(has::Set::Writing) < nullBit);
+  bool isNull() const { return (sets & nullBit) != 0; }
+
+  const SetMask sets;  // and nullBit for a null object
   mutable internal::RWLock mu;
   std::weak_ptr<has::Thing> parent;  // GUARDED_BY(mu)
 };

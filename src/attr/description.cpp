@@ -11,8 +11,8 @@ namespace attr {
 Description::Description(std::string description, bool null)
     : Attribute(Bit(has::Set::Description), null), description(description) {}
 
-Description::Description(internal::SharedText description)
-    : Attribute(Bit(has::Set::Description)), description(std::move(description)) {}
+Description::Description(const internal::SharedText& description)
+    : Attribute(Bit(has::Set::Description)), description(description) {}
 
 std::shared_ptr<Description> NewDescription(std::string_view description) {
   return std::make_shared<Description>(std::string(description));

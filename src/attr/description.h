@@ -17,7 +17,7 @@ class Description final : public Attribute, public has::Description {
   // `null` marks the null object, which is also the registry prototype.
   explicit Description(std::string description, bool null = false);
   // A Description sharing the text of another (its copy).
-  explicit Description(internal::SharedText description);
+  explicit Description(const internal::SharedText& description);
   Description(const Description&) = delete;
   Description& operator=(const Description&) = delete;
 

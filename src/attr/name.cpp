@@ -10,7 +10,7 @@ namespace attr {
 
 Name::Name(std::string name, bool null) : Attribute(Bit(has::Set::Name), null), name(name) {}
 
-Name::Name(internal::SharedText name) : Attribute(Bit(has::Set::Name)), name(std::move(name)) {}
+Name::Name(const internal::SharedText& name) : Attribute(Bit(has::Set::Name)), name(name) {}
 
 std::shared_ptr<Name> NewName(std::string_view name) {
   return std::make_shared<Name>(std::string(name));

@@ -17,7 +17,7 @@ class Name final : public Attribute, public has::Name {
   // `null` marks the null object, which is also the registry prototype.
   explicit Name(std::string name, bool null = false);
   // A Name sharing the text of another (its copy).
-  explicit Name(internal::SharedText name);
+  explicit Name(const internal::SharedText& name);
   Name(const Name&) = delete;
   Name& operator=(const Name&) = delete;
 

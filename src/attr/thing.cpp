@@ -39,9 +39,8 @@ SetMask setsOf(has::Attribute& a) {
 
 }  // namespace
 
-Thing::Thing(std::string uid)
-    : uid(std::move(uid)), unique(!this->uid.empty()), counted(unique.load()) {
-  if (counted) thingCount.fetch_add(1, std::memory_order_relaxed);
+Thing::Thing(std::uint64_t uid) : uid(uid), unique(true), counted(true) {
+  thingCount.fetch_add(1, std::memory_order_relaxed);
 }
 
 Thing::~Thing() {
@@ -50,7 +49,7 @@ Thing::~Thing() {
 }
 
 std::shared_ptr<Thing> NewThing(std::vector<std::shared_ptr<has::Attribute>> attrs) {
-  auto t = std::make_shared<Thing>(internal::NextUID());
+  auto t = std::make_shared<Thing>(internal::TakeUID());
   t->Add(std::move(attrs));
   Thing::born(t);
   return t;
@@ -124,7 +123,7 @@ std::shared_ptr<has::Thing> Thing::Copy() const {
   // attribute may look its parent up while it works.
   // The snapshot is the copy's own list, so a copy makes one list, not two;
   // nobody else sees the new Thing before born().
-  auto t = std::make_shared<Thing>(internal::NextUID());
+  auto t = std::make_shared<Thing>(internal::TakeUID());
   {
     std::shared_lock lock(mu);
     // Room for the Locate a copy without one gets when it is first put somewhere.
@@ -219,7 +218,9 @@ void Thing::SetOrigins() {
   visit(inv->Disabled());
 }
 
-std::string Thing::UID() const { return unique ? uid : std::string(); }
+std::string Thing::UID() const {
+  return unique ? std::string(internal::UIDText(uid).Get()) : std::string();
+}
 
 std::string Thing::String() const {
   return fmt::format("{} {}", Ident(static_cast<const has::Thing*>(this), "*attr.Thing"), UID());

@@ -27,9 +27,9 @@ namespace attr {
 
 class Thing final : public has::Thing, public std::enable_shared_from_this<Thing> {
  public:
-  // Counted when `uid` is not empty. Use NewThing, which also enters the
-  // Thing in the table of live Things.
-  explicit Thing(std::string uid);
+  // Unique and counted, with the UID numbered `uid` (internal/uid.h). Use
+  // NewThing, which also enters the Thing in the table of live Things.
+  explicit Thing(std::uint64_t uid);
   ~Thing() override;
   Thing(const Thing&) = delete;
   Thing& operator=(const Thing&) = delete;
@@ -61,7 +61,7 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
   // and logs it when Debug.Things is on.
   static void born(const std::shared_ptr<Thing>& t);
 
-  const std::string uid;
+  const std::uint64_t uid;    // the number of the UID, written out by UID()
   std::atomic<bool> unique;   // UID() answers uid; NotUnique clears it
   std::atomic<bool> counted;  // in ThingCount; NotUnique and the first Free clear it
   // An attribute and the sets it offers, asked once in Add, so that Find

@@ -55,6 +55,22 @@ TEST(UIDSourceTest, NeverRepeatsAcrossThreads) {
   EXPECT_EQ(all.size(), std::size_t{threads * each});
 }
 
+// An alias keeps its Thing's UID as a number: every UID must read back as
+// the number that wrote it, and no other text may read as a UID.
+TEST(UIDSourceTest, ReadsBackOnlyTheTextItWrites) {
+  for (const std::uint64_t n : {std::uint64_t{0}, std::uint64_t{35}, std::uint64_t{36},
+                                std::uint64_t{1} << 40, UINT64_MAX}) {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(internal::ParseUID(internal::UIDText(n).Get()), n);
+  }
+  EXPECT_EQ(internal::UIDText(UINT64_MAX).Get(), "#UID-3W5E11264SGSF");
+  for (const std::string_view bad : {"", "#UID-", "#UID-0A", "#UID-a", "#uid-1", "UID-1",
+                                     "#UID-1 ", "#UID-3W5E11264SGSG", "#UID-10000000000000"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_EQ(internal::ParseUID(bad), std::nullopt);
+  }
+}
+
 TEST(ThingTest, NewThingsTakeConsecutiveUIDs) {
   const auto a = NewThing(), b = NewThing();
   ASSERT_TRUE(a->UID().starts_with("#UID-"));

@@ -1,26 +1,48 @@
 #include "attr/internal/uid.h"
 
 namespace attr::internal {
+namespace {
 
-std::string UIDSource::Next() {
-  static constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  std::uint64_t n = next.fetch_add(1, std::memory_order_relaxed);
-  char buf[16];  // 2^64 needs 13 base-36 digits
-  char* end = buf + sizeof buf;
-  char* p = end;
+constexpr char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+
+}  // namespace
+
+UIDText::UIDText(std::uint64_t n) {
+  std::size_t p = sizeof buf;
   do {
-    *--p = digits[n % 36];
+    buf[--p] = digits[n % 36];
     n /= 36;
   } while (n != 0);
-  std::string uid;
-  uid.reserve(uidPrefix.size() + static_cast<std::size_t>(end - p));
-  uid.append(uidPrefix).append(p, end);
-  return uid;
+  p -= uidPrefix.size();
+  uidPrefix.copy(buf + p, uidPrefix.size());
+  start = static_cast<std::uint8_t>(p);
 }
 
-std::string NextUID() {
+std::optional<std::uint64_t> ParseUID(std::string_view uid) {
+  if (!uid.starts_with(uidPrefix) || uid.size() == uidPrefix.size()) return std::nullopt;
+  std::uint64_t n = 0;
+  for (const char c : uid.substr(uidPrefix.size())) {
+    std::uint64_t d;
+    if (c >= '0' && c <= '9') {
+      d = static_cast<std::uint64_t>(c - '0');
+    } else if (c >= 'A' && c <= 'Z') {
+      d = static_cast<std::uint64_t>(c - 'A' + 10);
+    } else {
+      return std::nullopt;
+    }
+    if (n > (UINT64_MAX - d) / 36) return std::nullopt;
+    n = n * 36 + d;
+  }
+  // Leading zeros read as a number but are not what UIDText writes.
+  if (UIDText(n).Get() != uid) return std::nullopt;
+  return n;
+}
+
+std::uint64_t UIDSource::Take() { return next.fetch_add(1, std::memory_order_relaxed); }
+
+std::uint64_t TakeUID() {
   static UIDSource source;
-  return source.Next();
+  return source.Take();
 }
 
 }  // namespace attr::internal
