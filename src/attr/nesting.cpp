@@ -26,6 +26,9 @@ std::size_t Level(const std::shared_ptr<has::Inventory>& inv) {
 }
 
 std::size_t Height(const std::shared_ptr<has::Thing>& thing, std::size_t limit) {
+  // Most Things hold no inventory at all: their height needs no walk (nor
+  // the walk's allocations, once for every copy a zone places).
+  if (!FindInventory(thing)->Found()) return 0;
   struct frame {
     std::shared_ptr<has::Thing> thing;
     std::vector<std::shared_ptr<has::Thing>> inside;
