@@ -1,5 +1,6 @@
 #include "attr/thing.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -155,6 +156,17 @@ TEST_F(UnmarshalTest, SkipsIgnoredFieldsAndLogsUnknownOnes) {
     EXPECT_EQ(lines[0], c.line);
     t->Free();
   }
+}
+
+TEST_F(UnmarshalTest, IgnoredFieldsMatchInAnyCase) {
+  logging::Capture cap;
+  const auto t = NewThing();
+  // "ſ" upper-cases to "S".
+  t->Unmarshal(-1, {{"Ref", "KNIFE"}, {"zonelinks", "A→B"}, {"ZONELINK", "A→B"},
+                    {"ZONELINK\u017F", "A→B"}});
+  EXPECT_TRUE(t->Attrs().empty());
+  EXPECT_THAT(cap.Lines(), testing::ElementsAre("Unknown attribute: ZONELINK"));
+  t->Free();
 }
 
 TEST_F(UnmarshalTest, EachRegisteredFieldGivesItsOwnAttribute) {

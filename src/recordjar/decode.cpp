@@ -76,9 +76,14 @@ std::map<std::string, std::string> keyed(const std::vector<std::string_view>& pa
 std::string String(std::string_view raw) { return std::string(text::TrimSpace(raw)); }
 
 std::string Keyword(std::string_view raw) {
+  // The words joined: every byte but those of white space runes, without
+  // splitting into words first (a reference is read for every record).
   std::string joined;
   joined.reserve(raw.size());
-  for (const std::string_view word : words(raw)) joined.append(word);
+  for (std::size_t i = 0; i < raw.size();) {
+    const std::size_t at = i;
+    if (!text::IsSpace(text::DecodeRune(raw, i))) joined.append(raw.substr(at, i - at));
+  }
   return text::ToUpper(joined);
 }
 

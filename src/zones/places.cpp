@@ -19,6 +19,9 @@ std::unordered_map<const has::Inventory*, PlaceName>& names =
 
 void IndexPlaces() {
   names.clear();
+  std::size_t count = 0;
+  for (const auto& [zref, z] : Zones()) count += z.locations.size();
+  names.reserve(count);
   for (const auto& [zref, z] : Zones()) {
     for (const auto& [lref, l] : z.locations) {
       names[attr::FindInventory(l.thing).get()] = {zref + ":" + lref, z.name};

@@ -4,13 +4,14 @@
 #include <mutex>
 #include <shared_mutex>
 
+#include "attr/internal/rwlock.h"
 #include "text/unicode.h"
 
 namespace attr::internal {
 namespace {
 
 struct Registry {
-  std::shared_mutex mu;
+  RWLock mu;  // read for every field of every record loaded: one atomic word
   std::map<std::string, std::shared_ptr<has::Attribute>, std::less<>> marshalers;  // GUARDED_BY(mu)
 };
 
