@@ -76,12 +76,12 @@ void Alias::SetParent(const std::shared_ptr<has::Thing>& parent) {
   Attribute::SetParent(parent);
 }
 
+Alias::Alias(const Alias& source, copying)
+    : Attribute(Bit(has::Set::Alias)), words(source.words), uid(source.uid) {}
+
 std::shared_ptr<has::Attribute> Alias::Copy() const {
   if (!Found()) return null::Alias();
-  auto copy = std::make_shared<Alias>(Words{});
-  copy->words = words;
-  copy->uid = uid;
-  return copy;
+  return std::make_shared<Alias>(*this, copying{});
 }
 
 std::vector<std::string> Alias::Dump() const {

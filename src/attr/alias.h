@@ -24,6 +24,9 @@ class Alias final : public Attribute, public has::Alias {
   // `words` upper-cased, duplicates dropped. `null` marks the null object,
   // which is also the registry prototype.
   explicit Alias(const std::vector<std::string>& words, bool null = false);
+  // A copy of `source` without a parent (for Copy, through make_shared).
+  struct copying {};
+  Alias(const Alias& source, copying);
   Alias(const Alias&) = delete;
   Alias& operator=(const Alias&) = delete;
 

@@ -72,8 +72,11 @@ std::size_t Height(const std::shared_ptr<has::Thing>& thing, std::size_t limit) 
 
 bool Fits(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Inventory>& inv,
           std::size_t above) {
+  return FitsAt(thing, Level(inv) + above);
+}
+
+bool FitsAt(const std::shared_ptr<has::Thing>& thing, std::size_t level) {
   const std::size_t max = MaxDepth();
-  const std::size_t level = Level(inv) + above;
   return level <= max && Height(thing, max - level) <= max - level;
 }
 

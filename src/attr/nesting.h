@@ -37,5 +37,8 @@ std::size_t Height(const std::shared_ptr<has::Thing>& thing, std::size_t limit);
 // template that is yet to be placed in a location).
 bool Fits(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Inventory>& inv,
           std::size_t above = 0);
+// Fits with the level of the inventory's Things given: `level` is
+// Level(inv) + above, for a caller placing many Things in one inventory.
+bool FitsAt(const std::shared_ptr<has::Thing>& thing, std::size_t level);
 
 }  // namespace attr

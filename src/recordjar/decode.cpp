@@ -66,7 +66,8 @@ std::map<std::string, std::string> keyed(const std::vector<std::string_view>& pa
   for (const std::string_view part : parts) {
     const auto [name, value] = splitPair(part);
     std::string key = Keyword(name);
-    if (!key.empty() && !out.contains(key)) out.emplace(std::move(key), valueOf(value));
+    if (key.empty()) continue;
+    if (const auto [at, fresh] = out.try_emplace(std::move(key)); fresh) at->second = valueOf(value);
   }
   return out;
 }

@@ -72,14 +72,14 @@ void logTooDeep(const std::string& item, const std::string& box) {
       attr::MaxDepth());
 }
 
-// Puts a copy of `tmpl` (reference `ref`) into the location `lref`'s `inv`
-// with its origin there, and files it in the zone's actors when it has a
-// timed action; a composition too deep for Inventory.MaxDepth (possible
-// through templates shared by several containers) is left out, logged.
-// REQUIRES: `inv` is locked.
-void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, const Tagged& tmpl,
-               const std::string& ref, const std::string& lref) {
-  if (!attr::Fits(tmpl.thing, inv)) return logTooDeep(ref, lref);
+// Puts a copy of `tmpl` (reference `ref`) into the location `lref`'s `inv`,
+// whose Things stand at `level` (attr::Level), with its origin there, and
+// files it in the zone's actors when it has a timed action; a composition
+// too deep for Inventory.MaxDepth (possible through templates shared by
+// several containers) is left out, logged. REQUIRES: `inv` is locked.
+void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, std::size_t level,
+               const Tagged& tmpl, const std::string& ref, const std::string& lref) {
+  if (!attr::FitsAt(tmpl.thing, level)) return logTooDeep(ref, lref);
   auto copy = tmpl.thing->Copy();
   putIn(inv, copy);
   copy->SetOrigins();
@@ -166,13 +166,14 @@ void copyInventories(Zone& z) {
     const At place(z, l);
     const auto inv = attr::FindInventory(l.thing);
     Locked lock(inv);
+    const auto level = attr::Level(inv);
     for (const auto& r : decode::KeywordList(field(l.record, "INVENTORY"))) {
       const auto t = z.store.find(r);
       if (t == z.store.end()) {
         LOG("Invalid Inventory reference: ref not found {}", r);
         continue;
       }
-      placeCopy(z, inv, t->second, r, lref);
+      placeCopy(z, inv, level, t->second, r, lref);
     }
   }
 }
@@ -189,7 +190,7 @@ void copyLocations(Zone& z) {
       }
       const auto inv = attr::FindInventory(l->second.thing);
       Locked lock(inv);
-      placeCopy(z, inv, s, sref, r);
+      placeCopy(z, inv, attr::Level(inv), s, sref, r);
     }
   }
 }
