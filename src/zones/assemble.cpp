@@ -1,5 +1,7 @@
 // Assembling one zone: templates into templates, locations' inventories and
 // exits, copies of the templates into the locations, then the store closes.
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -141,6 +143,11 @@ void checkExits(Zone& z) {
 
 void linkExits(Zone& z) {
   LOG("  Linking exits");
+  // The locations by reference for the exits' many lookups: one hash where
+  // the map compares a dozen references.
+  std::unordered_map<std::string_view, const Tagged*> locations;
+  locations.reserve(z.locations.size());
+  for (const auto& [ref, l] : z.locations) locations.emplace(ref, &l);
   for (const auto& [lref, l] : z.locations) {
     const At place(z, l);
     const auto exits = attr::FindExits(l.thing);
@@ -150,12 +157,12 @@ void linkExits(Zone& z) {
         LOG("Location {}: invalid direction ignored {}", lref, d);
         continue;
       }
-      const auto to = z.locations.find(r);
-      if (to == z.locations.end()) {
+      const auto to = locations.find(r);
+      if (to == locations.end()) {
         LOG("Location {}: cannot link {} exit to missing ref {}", lref, exits->ToName(*dir), r);
         continue;
       }
-      exits->Link(*dir, attr::FindInventory(to->second.thing));
+      exits->Link(*dir, attr::FindInventory(to->second->thing));
     }
   }
 }

@@ -19,9 +19,12 @@ UIDText::UIDText(std::uint64_t n) {
 }
 
 std::optional<std::uint64_t> ParseUID(std::string_view uid) {
-  if (!uid.starts_with(uidPrefix) || uid.size() == uidPrefix.size()) return std::nullopt;
+  if (!uid.starts_with(uidPrefix)) return std::nullopt;
+  const auto number = uid.substr(uidPrefix.size());
+  // UIDText writes no leading zero.
+  if (number.empty() || (number[0] == '0' && number.size() > 1)) return std::nullopt;
   std::uint64_t n = 0;
-  for (const char c : uid.substr(uidPrefix.size())) {
+  for (const char c : number) {
     std::uint64_t d;
     if (c >= '0' && c <= '9') {
       d = static_cast<std::uint64_t>(c - '0');
@@ -33,8 +36,6 @@ std::optional<std::uint64_t> ParseUID(std::string_view uid) {
     if (n > (UINT64_MAX - d) / 36) return std::nullopt;
     n = n * 36 + d;
   }
-  // Leading zeros read as a number but are not what UIDText writes.
-  if (UIDText(n).Get() != uid) return std::nullopt;
   return n;
 }
 
