@@ -15,7 +15,7 @@ Description::Description(const internal::SharedText& description)
     : Attribute(Bit(has::Set::Description)), description(description) {}
 
 std::shared_ptr<Description> NewDescription(std::string_view description) {
-  return std::make_shared<Description>(std::string(description));
+  return std::make_shared<Description>(internal::SharedText(description));
 }
 
 std::shared_ptr<has::Description> null::Description() {

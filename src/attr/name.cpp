@@ -13,7 +13,7 @@ Name::Name(std::string name, bool null) : Attribute(Bit(has::Set::Name), null), 
 Name::Name(const internal::SharedText& name) : Attribute(Bit(has::Set::Name)), name(name) {}
 
 std::shared_ptr<Name> NewName(std::string_view name) {
-  return std::make_shared<Name>(std::string(name));
+  return std::make_shared<Name>(internal::SharedText(name));
 }
 
 std::shared_ptr<has::Name> null::Name() {

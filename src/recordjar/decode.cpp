@@ -14,20 +14,30 @@ namespace {
 
 constexpr char listSeparator = ':';
 
-// `raw` split at runs of white space.
-std::vector<std::string_view> words(std::string_view raw) {
-  std::vector<std::string_view> out;
+// Calls `f` with each word of `raw`, split at runs of white space.
+template <class F>
+void forEachWord(std::string_view raw, F f) {
   std::size_t start = std::string_view::npos;
   for (std::size_t i = 0; i < raw.size();) {
     const std::size_t at = i;
     if (text::IsSpace(text::DecodeRune(raw, i))) {
-      if (start != std::string_view::npos) out.push_back(raw.substr(start, at - start));
+      if (start != std::string_view::npos) f(raw.substr(start, at - start));
       start = std::string_view::npos;
     } else if (start == std::string_view::npos) {
       start = at;
     }
   }
-  if (start != std::string_view::npos) out.push_back(raw.substr(start));
+  if (start != std::string_view::npos) f(raw.substr(start));
+}
+
+// `raw` split at runs of white space, in a list sized once: lists of
+// references are read for every record of a zone.
+std::vector<std::string_view> words(std::string_view raw) {
+  std::size_t count = 0;
+  forEachWord(raw, [&count](std::string_view) { ++count; });
+  std::vector<std::string_view> out;
+  out.reserve(count);
+  forEachWord(raw, [&out](std::string_view word) { out.push_back(word); });
   return out;
 }
 
@@ -77,20 +87,17 @@ std::map<std::string, std::string> keyed(const std::vector<std::string_view>& pa
 std::string String(std::string_view raw) { return std::string(text::TrimSpace(raw)); }
 
 std::string Keyword(std::string_view raw) {
-  // The words joined: every byte but those of white space runes, without
-  // splitting into words first (a reference is read for every record).
   std::string joined;
   joined.reserve(raw.size());
-  for (std::size_t i = 0; i < raw.size();) {
-    const std::size_t at = i;
-    if (!text::IsSpace(text::DecodeRune(raw, i))) joined.append(raw.substr(at, i - at));
-  }
+  forEachWord(raw, [&joined](std::string_view word) { joined.append(word); });
   return text::ToUpper(joined);
 }
 
 std::vector<std::string> KeywordList(std::string_view raw) {
   std::vector<std::string> out;
-  for (const std::string_view word : words(raw)) out.push_back(text::ToUpper(word));
+  const auto list = words(raw);
+  out.reserve(list.size());
+  for (const std::string_view word : list) out.push_back(text::ToUpper(word));
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
@@ -132,7 +139,7 @@ std::string Bytes(std::string_view raw) {
 
 std::chrono::seconds Duration(std::string_view raw) {
   std::string compact;
-  for (const std::string_view word : words(raw)) compact.append(word);
+  forEachWord(raw, [&compact](std::string_view word) { compact.append(word); });
   const auto parsed = ParseDuration(text::ToLower(compact));
   if (!parsed) {
     LOG("Duration field has invalid value {}, using default: {}", text::Quote(raw),
