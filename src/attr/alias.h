@@ -33,8 +33,8 @@ class Alias final : public Attribute, public has::Alias {
   std::vector<std::string> Aliases() const override;
   bool HasAlias(std::string_view word) const override;
 
-  // Drops every "#UID-" entry, adds the UID of `parent` when it has one,
-  // then sets the parent.
+  // Drops every "#UID-" entry, adds the UID of `parent` when it has one
+  // (one the UID source wrote: every Thing's), then sets the parent.
   void SetParent(const std::shared_ptr<has::Thing>& parent) override;
 
   // Every alias, the UID entry too (SetParent replaces it).
