@@ -30,17 +30,6 @@ void forEachWord(std::string_view raw, F f) {
   if (start != std::string_view::npos) f(raw.substr(start));
 }
 
-// `raw` split at runs of white space, in a list sized once: lists of
-// references are read for every record of a zone.
-std::vector<std::string_view> words(std::string_view raw) {
-  std::size_t count = 0;
-  forEachWord(raw, [&count](std::string_view) { ++count; });
-  std::vector<std::string_view> out;
-  out.reserve(count);
-  forEachWord(raw, [&out](std::string_view word) { out.push_back(word); });
-  return out;
-}
-
 // `raw` split at every listSeparator.
 std::vector<std::string_view> pieces(std::string_view raw) {
   std::vector<std::string_view> out;
@@ -66,19 +55,18 @@ std::pair<std::string_view, std::string_view> splitPair(std::string_view s) {
   return {s, {}};
 }
 
-// Each of `parts` split at its pair separator: the name made a keyword, the
-// rest given to `valueOf`. Parts without a name are skipped; the first part
-// with a name wins.
-template <class ValueOf>
-std::map<std::string, std::string> keyed(const std::vector<std::string_view>& parts,
-                                         ValueOf valueOf) {
+// Each part that `forEachPart` gives split at its pair separator: the name
+// made a keyword, the rest given to `valueOf`. Parts without a name are
+// skipped; the first part with a name wins.
+template <class ForEachPart, class ValueOf>
+std::map<std::string, std::string> keyed(ForEachPart forEachPart, ValueOf valueOf) {
   std::map<std::string, std::string> out;
-  for (const std::string_view part : parts) {
+  forEachPart([&out, &valueOf](std::string_view part) {
     const auto [name, value] = splitPair(part);
     std::string key = Keyword(name);
-    if (key.empty()) continue;
+    if (key.empty()) return;
     if (const auto [at, fresh] = out.try_emplace(std::move(key)); fresh) at->second = valueOf(value);
-  }
+  });
   return out;
 }
 
@@ -94,17 +82,20 @@ std::string Keyword(std::string_view raw) {
 }
 
 std::vector<std::string> KeywordList(std::string_view raw) {
+  // Counted first, so the list is sized once: every location lists references.
+  std::size_t count = 0;
+  forEachWord(raw, [&count](std::string_view) { ++count; });
   std::vector<std::string> out;
-  const auto list = words(raw);
-  out.reserve(list.size());
-  for (const std::string_view word : list) out.push_back(text::ToUpper(word));
+  out.reserve(count);
+  forEachWord(raw, [&out](std::string_view word) { out.push_back(text::ToUpper(word)); });
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
   return out;
 }
 
 std::map<std::string, std::string> PairList(std::string_view raw) {
-  return keyed(words(raw), [](std::string_view value) { return Keyword(value); });
+  return keyed([raw](auto f) { forEachWord(raw, f); },
+               [](std::string_view value) { return Keyword(value); });
 }
 
 std::vector<std::string> StringList(std::string_view raw) {
@@ -118,8 +109,11 @@ std::vector<std::string> StringList(std::string_view raw) {
 }
 
 std::map<std::string, std::string> KeyedStringList(std::string_view raw) {
-  return keyed(pieces(raw),
-               [](std::string_view value) { return std::string(text::TrimSpace(value)); });
+  return keyed(
+      [raw](auto f) {
+        for (const std::string_view piece : pieces(raw)) f(piece);
+      },
+      [](std::string_view value) { return std::string(text::TrimSpace(value)); });
 }
 
 std::string Bytes(std::string_view raw) {
