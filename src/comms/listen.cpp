@@ -73,7 +73,7 @@ bool ListenOn(std::string_view host, const Listening& listener) {
 
 void TakeBack(const std::vector<Handed>& connections) {
   for (const auto& h : connections) {
-    Socket socket(asio::make_strand(event::Context()));
+    Socket socket(asio::make_strand(event::NextContext()));
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     std::error_code ec;

@@ -107,7 +107,7 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
   const auto loop = l->loops;
   auto on = [&] { return l->accepting && l->loops == loop; };
   while (on()) {
-    auto strand = asio::make_strand(event::Context());
+    auto strand = asio::make_strand(event::NextContext());
     std::error_code ec;
     auto socket =
         co_await l->acceptor.async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));

@@ -3,16 +3,39 @@
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <atomic>
+#include <memory>
 #include <sched.h>
 #include <thread>
 #include <vector>
 
 namespace event {
+namespace {
 
-asio::io_context& Context() {
+struct contexts {
+  // Each context is run by one thread, which its hint of 1 lets it rely on;
+  // the first one may have more (see Run) and gets no hint.
+  contexts() {
+    all.push_back(std::make_unique<asio::io_context>());
+    for (int i = 1; i < Workers(); ++i) all.push_back(std::make_unique<asio::io_context>(1));
+  }
+  std::vector<std::unique_ptr<asio::io_context>> all;
+  std::atomic<std::size_t> next{0};
+};
+
+contexts& pool() {
   // Never destroyed: handlers may still be queued when the process exits.
-  static auto* context = new asio::io_context();
-  return *context;
+  static auto* p = new contexts();
+  return *p;
+}
+
+}  // namespace
+
+asio::io_context& Context() { return *pool().all.front(); }
+
+asio::io_context& NextContext() {
+  auto& p = pool();
+  return *p.all[p.next.fetch_add(1, std::memory_order_relaxed) % p.all.size()];
 }
 
 int Workers() {
@@ -25,15 +48,22 @@ int Workers() {
 }
 
 void Run(int threads) {
-  if (threads <= 0) threads = Workers();
-  auto& context = Context();
-  auto work = asio::make_work_guard(context);
-  std::vector<std::thread> pool;
-  for (int i = 1; i < threads; ++i) pool.emplace_back([&context] { context.run(); });
-  context.run();
-  for (auto& t : pool) t.join();
+  auto& all = pool().all;
+  const int count = static_cast<int>(all.size());
+  threads = std::max(threads, count);
+  std::vector<asio::executor_work_guard<asio::io_context::executor_type>> work;
+  for (auto& c : all) work.push_back(asio::make_work_guard(*c));
+  std::vector<std::thread> workers;
+  for (int i = 1; i < threads; ++i) {
+    auto& context = *all[i < count ? i : 0];
+    workers.emplace_back([&context] { context.run(); });
+  }
+  all.front()->run();
+  for (auto& t : workers) t.join();
 }
 
-void Stop() { Context().stop(); }
+void Stop() {
+  for (auto& c : pool().all) c->stop();
+}
 
 }  // namespace event

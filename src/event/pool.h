@@ -1,7 +1,10 @@
-// The process's one I/O context and the pool of worker threads that runs it:
-// connections, timed events and the statistics tick all run on it.
+// The process's I/O contexts and the worker threads that run them: one
+// context per worker, each run by its own thread, so that what a connection
+// does (its reads, its commands, its writes) stays on one thread and wakes no
+// other. The first context also carries the timed events, the listeners, the
+// signals and the statistics tick.
 //
-// Thread safety: Context() may be used from any thread.
+// Thread safety: every function may be used from any thread.
 #pragma once
 
 namespace asio {
@@ -10,16 +13,22 @@ class io_context;
 
 namespace event {
 
-// The process-wide context; made on first use and never destroyed.
+// The context of timers, listeners and signals; made on first use and never
+// destroyed.
 asio::io_context& Context();
 
-// The CPUs this process may run on (sched_getaffinity), at least 2: what
-// Run sizes its pool by. The machine's core count stands in when the
-// affinity mask cannot be read.
+// The context a new connection is served on: each in turn, so connections
+// spread evenly across the workers.
+asio::io_context& NextContext();
+
+// The CPUs this process may run on (sched_getaffinity), at least 2: the
+// number of contexts and so of workers. The machine's core count stands in
+// when the affinity mask cannot be read.
 int Workers();
 
-// Runs the context on `threads` threads, the calling one among them, until
-// Stop(). Zero or less means Workers(). Call it once.
+// Runs every context, each on its own thread (the calling one runs the
+// first), until Stop(). `threads` beyond the number of contexts also run the
+// first one; zero or less means one per context. Call it once.
 void Run(int threads = 0);
 
 // Makes Run return once the work in hand is done; pending timers stay queued.
