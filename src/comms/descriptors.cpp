@@ -8,9 +8,12 @@
 
 #include "comms/leases.h"
 #include "config/settings.h"
+#include "event/pool.h"
 #include "logging/log.h"
 
 namespace comms {
+
+std::int64_t KeptDescriptors() { return spareDescriptors + loopDescriptors * event::Workers(); }
 
 std::int64_t RaiseDescriptorLimit() {
   rlimit limit{};
@@ -34,11 +37,12 @@ std::int64_t RaiseDescriptorLimit() {
     }
   }
   const auto soft = static_cast<std::int64_t>(limit.rlim_cur);
-  if (limit.rlim_cur != RLIM_INFINITY && config::Server.MaxPlayers + spareDescriptors > soft) {
-    const std::int64_t slots = std::max<std::int64_t>(soft - spareDescriptors, 0);
+  const std::int64_t kept = KeptDescriptors();
+  if (limit.rlim_cur != RLIM_INFINITY && config::Server.MaxPlayers + kept > soft) {
+    const std::int64_t slots = std::max<std::int64_t>(soft - kept, 0);
     LOG("Warning: Server.MaxPlayers {} and {} spare descriptors exceed the descriptor limit {}: "
         "connections beyond {} are turned away as busy",
-        config::Server.MaxPlayers, spareDescriptors, soft, slots);
+        config::Server.MaxPlayers, kept, soft, slots);
     leaseCap(slots);
   }
   return soft;

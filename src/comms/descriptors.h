@@ -6,15 +6,20 @@
 
 namespace comms {
 
-// Descriptors the process needs besides its connections: standard streams,
-// the log, the event loop, the listener, the spare descriptor, zone and
-// player files being read or written.
+// Descriptors the process needs besides its connections and its event
+// loops: standard streams, the log, the listeners, the spare descriptor,
+// zone and player files being read or written.
 inline constexpr std::int64_t spareDescriptors = 32;
+// Held by each worker's event loop: its epoll, eventfd and timerfd.
+inline constexpr std::int64_t loopDescriptors = 3;
+
+// spareDescriptors and the descriptors of every worker's event loop.
+std::int64_t KeptDescriptors();
 
 // Raises the soft RLIMIT_NOFILE to the hard limit, logging "Descriptor limit
-// raised from N to M"; then, when Server.MaxPlayers plus spareDescriptors
+// raised from N to M"; then, when Server.MaxPlayers plus KeptDescriptors()
 // exceeds the limit, logs a warning and caps the connection slots at the
-// limit less spareDescriptors, so that connections beyond it are turned away
+// limit less KeptDescriptors(), so that connections beyond it are turned away
 // as busy while saves and logins still find descriptors. Answers the soft
 // limit in force.
 std::int64_t RaiseDescriptorLimit();

@@ -7,7 +7,9 @@
 #include <memory>
 #include <string>
 #include <vector>
+#include <fmt/format.h>
 
+#include "comms/descriptors.h"
 #include "frontend/crypto.h"
 #include "tests/e2e/server.h"
 
@@ -86,13 +88,17 @@ TEST(LimitsTest, TheFifthFailedLoginInARowClosesAndReconnectingDoesNotStartAgain
 // Now the slots stop short of the limit, leaving descriptors for saving and
 // logging in.
 TEST(LimitsTest, ConnectionsBeyondTheDescriptorLimitAreTurnedAwayAsBusy) {
-  Server server("Server.MaxPerHost: 0\n", testZone, 64);
+  // The server runs on the same CPUs as this test, so it keeps as many
+  // descriptors for its event loops as KeptDescriptors() counts here.
+  const auto kept = comms::KeptDescriptors();
+  const auto limit = kept + 32;
+  Server server("Server.MaxPerHost: 0\n", testZone, static_cast<int>(limit));
   ASSERT_TRUE(server.Running());
-  EXPECT_TRUE(
-      server.Logged("Warning: Server.MaxPlayers 1024 and 32 spare descriptors exceed "
-                    "the descriptor limit 64: connections beyond 32 are turned away as "
-                    "busy\n",
-                    within));
+  EXPECT_TRUE(server.Logged(fmt::format("Warning: Server.MaxPlayers 1024 and {} spare descriptors "
+                                        "exceed the descriptor limit {}: connections beyond 32 "
+                                        "are turned away as busy\n",
+                                        kept, limit),
+                            within));
   std::vector<std::unique_ptr<Terminal>> held;
   for (int i = 0; i < 32; ++i) {
     auto t = server.Connect();
