@@ -79,6 +79,8 @@ class Inventory final : public Attribute,
   void Lock() override { lock.Lock(); }
   // REQUIRES: the calling thread holds the lock.
   void Unlock() override { lock.Unlock(); }
+  void TakeTurn() override { lock.TakeTurn(); }
+  void EndTurn() override { lock.EndTurn(); }
   std::uint64_t LockID() const override { return lock.LockID(); }
 
   // A new inventory (new lock ID) holding copies of every Thing, enabled

@@ -26,6 +26,8 @@ class NullInventory final : public Null<has::Inventory, has::Set::Inventory> {
   void Enable(const std::shared_ptr<has::Thing>&) override {}
   std::string List() const override { return {}; }
   void Lock() override {}
+  void TakeTurn() override {}
+  void EndTurn() override {}
   std::uint64_t LockID() const override { return 0; }
   void Move(const std::shared_ptr<has::Thing>&, const std::shared_ptr<has::Inventory>&) override {}
   ThingList Narratives() const override { return {}; }

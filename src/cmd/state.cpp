@@ -64,16 +64,30 @@ class heldLocks {
     }
   }
   ~heldLocks() {
-    while (taken > 0) held[--taken]->Unlock();
+    unlock();
+    while (turns > 0) held[--turns]->EndTurn();
   }
   heldLocks(const heldLocks&) = delete;
   heldLocks& operator=(const heldLocks&) = delete;
 
+  // Takes every location's delivery turn, in lock order, and then releases
+  // the locks; the turns end with this object.
+  void handOff() {
+    for (std::size_t i = 0; i < taken; ++i) held[i]->TakeTurn();
+    turns = taken;
+    unlock();
+  }
+
  private:
+  void unlock() {
+    while (taken > 0) held[--taken]->Unlock();
+  }
+
   std::array<has::Inventory*, 4> few{};  // most commands lock one or two locations
   std::vector<has::Inventory*> many;
   has::Inventory** held = few.data();
-  std::size_t taken = 0;
+  std::size_t taken = 0;  // locks held: held[0, taken)
+  std::size_t turns = 0;  // delivery turns held: held[0, turns)
 };
 
 bool isPlayer(const std::shared_ptr<has::Thing>& t, std::shared_ptr<has::Player>& player) {
@@ -81,40 +95,61 @@ bool isPlayer(const std::shared_ptr<has::Thing>& t, std::shared_ptr<has::Player>
   return player->Found();
 }
 
-// Delivers every buffer once: the actor always (at least a prompt), the
-// participant and each location's observers when they were told something.
-void messenger(state& s) {
-  std::shared_ptr<has::Player> p;
-  if (s.actor && isPlayer(s.actor, p)) s.msg.Actor->Deliver(*p);
-  if (s.participant && s.msg.Participant->Len() > 0 && isPlayer(s.participant, p)) {
-    s.msg.Participant->Deliver(*p);
-  }
-  std::vector<std::shared_ptr<has::Player>> players;
+// Who hears a command: found under its locks, told after they are released.
+struct audience {
+  std::shared_ptr<has::Player> actor, participant;
+  // Each told location's buffer and the end of its writers in `writers`.
+  std::vector<std::pair<message::Buffer*, std::size_t>> told;
   std::vector<has::Writer*> writers;
+  std::vector<std::shared_ptr<has::Player>> players;  // keeps every writer alive
+};
+
+// The actor always (at least a prompt), the participant and each location's
+// observers when they were told something. REQUIRES: the locks are held.
+audience listeners(const state& s) {
+  audience a;
+  if (s.actor && !isPlayer(s.actor, a.actor)) a.actor.reset();
+  if (s.participant && s.msg.Participant->Len() > 0 && !isPlayer(s.participant, a.participant)) {
+    a.participant.reset();
+  }
+  std::shared_ptr<has::Player> p;
   for (const auto& loc : s.locks) {
     message::Buffer* b = s.msg.Observers.Find(loc.get());
     if (!b || b->Len() == 0) continue;
-    players.clear();
-    writers.clear();
     for (const auto& t : loc->EnabledPlayers()) {
       if (t == s.actor || t == s.participant || !isPlayer(t, p)) continue;
-      players.push_back(p);
-      writers.push_back(p.get());
+      a.writers.push_back(p.get());
+      a.players.push_back(std::move(p));
     }
-    b->Deliver(writers);
+    a.told.emplace_back(b, a.writers.size());
+  }
+  return a;
+}
+
+// Delivers every buffer once, to the audience found for it.
+void deliver(state& s, const audience& a) {
+  if (a.actor) s.msg.Actor->Deliver(*a.actor);
+  if (a.participant) s.msg.Participant->Deliver(*a.participant);
+  std::size_t from = 0;
+  for (const auto& [b, to] : a.told) {
+    b->Deliver(std::span<has::Writer* const>(a.writers).subspan(from, to - from));
+    from = to;
   }
   s.msg.Deallocate();
 }
 
-// One attempt: lock everything asked for, run the handler, and deliver when
-// it asked for no further location. False means "run again".
+// One attempt: lock everything asked for and run the handler; when it asked
+// for no further location, find who hears it, release the locks and deliver
+// in the locations' turn. False means "run again".
 bool attempt(state& s) {
   heldLocks held(s.locks);
   s.msg.Allocate(s.where.get(), s.locks);
   const std::size_t asked = s.locks.size();
   dispatchHandler(s);
   if (s.locks.size() != asked) return false;
-  messenger(s);
+  const auto heard = listeners(s);
+  held.handOff();
+  deliver(s, heard);
   return true;
 }
 

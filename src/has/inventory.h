@@ -15,7 +15,7 @@ namespace has {
 
 class Thing;
 
-// REQUIRES for every operation but Lock, Unlock, LockID and Outermost: the
+// REQUIRES for every operation but Lock, Unlock, EndTurn, LockID and Outermost: the
 // caller holds the lock of Outermost(); Move needs both outermost locks.
 class Inventory : public virtual Attribute {
  public:
@@ -43,6 +43,11 @@ class Inventory : public virtual Attribute {
   // The sentence listing the enabled ordinary items.
   virtual std::string List() const = 0;
   virtual void Lock() = 0;
+  // The turn to deliver what a command said under the lock, taken before
+  // Unlock and ended once it is delivered, so that the next holder's
+  // messages follow. REQUIRES (TakeTurn): the lock is held.
+  virtual void TakeTurn() = 0;
+  virtual void EndTurn() = 0;
   // Never changes; readable without the lock.
   virtual std::uint64_t LockID() const = 0;
   // Moves an enabled Thing straight into `to`'s contents; otherwise nothing.

@@ -41,11 +41,21 @@ class BRL {
   void Unlock();
   std::uint64_t LockID() const noexcept { return lockID; }
 
+  // The turn to deliver what was said under the lock. A holder takes the
+  // turn before it unlocks and ends it once its messages are queued, so the
+  // next holder, who must take the turn in its own time, delivers after it:
+  // everyone hears a location's messages in the order of its lock.
+  // REQUIRES (TakeTurn): the calling thread holds the lock. Deadlock-free
+  // when turns are taken in lock order and ended without taking any lock.
+  void TakeTurn() { turn.lock(); }
+  void EndTurn() { turn.unlock(); }
+
   // Debug builds: aborts unless the calling thread holds the lock.
   void AssertHeld() const;
 
  private:
   std::mutex mu;
+  std::mutex turn;
   const std::uint64_t lockID;
 #ifndef NDEBUG
   std::atomic<std::thread::id> owner;  // the holder, for AssertHeld
