@@ -141,7 +141,10 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
   // gains nothing here; with it, a reply that follows an observer's message
   // waits for the client's delayed acknowledgement (about 40 ms).
   socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-  socket.set_option(asio::socket_base::send_buffer_size(termColumns * termLines), ignored);
+  if (config::Server.SendBuffer > 0) {
+    const auto bytes = std::min<std::int64_t>(config::Server.SendBuffer, 1 << 30);
+    socket.set_option(asio::socket_base::send_buffer_size(static_cast<int>(bytes)), ignored);
+  }
   socket.set_option(asio::socket_base::receive_buffer_size(inputBuffer), ignored);
 }
 

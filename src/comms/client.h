@@ -35,7 +35,6 @@
 namespace comms {
 
 inline constexpr std::size_t termColumns = 80;
-inline constexpr std::size_t termLines = 24;
 inline constexpr std::size_t inputBuffer = 512;    // the longest line is 511 bytes and its LF
 inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet taken, bytes
 inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers

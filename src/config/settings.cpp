@@ -90,6 +90,7 @@ constexpr std::array keys = {
     Key{"SERVER.MAXPLAYERS", setMaxPlayers},
     Key{"SERVER.LOGCLIENT", [](std::string_view r) { Server.LogClient = decode::Boolean(r); }},
     Key{"SERVER.MAXPERHOST", [](std::string_view r) { Server.MaxPerHost = decode::Integer(r); }},
+    Key{"SERVER.SENDBUFFER", [](std::string_view r) { Server.SendBuffer = decode::Integer(r); }},
     Key{"SERVER.TLSPORT", [](std::string_view r) { Server.TLSPort = decode::String(r); }},
     Key{"SERVER.TLSCERT", [](std::string_view r) { Server.TLSCert = decode::String(r); }},
     Key{"SERVER.TLSKEY", [](std::string_view r) { Server.TLSKey = decode::String(r); }},

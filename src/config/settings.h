@@ -20,6 +20,7 @@ struct ServerGroup {
   std::int64_t MaxPlayers = 1024;  // connection slots and message buffers; never negative
   bool LogClient = false;
   std::int64_t MaxPerHost = 16;  // connections from one remote address; 0: no limit
+  std::int64_t SendBuffer = 80 * 24;  // each connection's socket send buffer, bytes; 0 or less: the system's
   std::string TLSPort = "0";             // TLS listener on Host; 0: none
   std::string TLSCert = "tls-cert.pem";  // PEM certificate chain, relative to DataDir
   std::string TLSKey = "tls-key.pem";    // PEM private key, relative to DataDir

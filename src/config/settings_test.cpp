@@ -37,6 +37,7 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
       {"SERVER.MAXPLAYERS", "3", [] { return Server.MaxPlayers == 3; }},
       {"SERVER.LOGCLIENT", "true", [] { return Server.LogClient; }},
       {"SERVER.MAXPERHOST", "0", [] { return Server.MaxPerHost == 0; }},
+      {"SERVER.SENDBUFFER", "0", [] { return Server.SendBuffer == 0; }},
       {"SERVER.TLSPORT", "4002", [] { return Server.TLSPort == "4002"; }},
       {"SERVER.TLSCERT", "a.pem", [] { return Server.TLSCert == "a.pem"; }},
       {"SERVER.TLSKEY", "b.pem", [] { return Server.TLSKey == "b.pem"; }},
