@@ -24,10 +24,17 @@ ThingList::iterator find(ThingList& list, const std::shared_ptr<has::Thing>& thi
 bool isNarrative(const std::shared_ptr<has::Thing>& t) { return FindNarrative(t)->Found(); }
 bool isPlayer(const std::shared_ptr<has::Thing>& t) { return FindPlayer(t)->Found(); }
 
+// `t`'s Player attribute when it has one, else nullptr.
+std::shared_ptr<has::Player> playerOf(const std::shared_ptr<has::Thing>& t) {
+  auto p = FindPlayer(t);
+  return p->Found() ? p : nullptr;
+}
+
 // Rebuilds `list` with no spare capacity once the spare reaches its length
 // plus `compact`.
-void shrink(ThingList& list, std::size_t compact) {
-  if (list.capacity() - list.size() >= list.size() + compact) ThingList(list).swap(list);
+template <typename List>
+void shrink(List& list, std::size_t compact) {
+  if (list.capacity() - list.size() >= list.size() + compact) List(list).swap(list);
 }
 
 
@@ -68,7 +75,7 @@ void Inventory::Enable(const std::shared_ptr<has::Thing>& thing) {
   } else {
     contents.push_back(thing);
   }
-  if (isPlayer(thing)) addPlayer(thing, narrative);
+  if (auto p = playerOf(thing)) addPlayer(thing, std::move(p), narrative);
 }
 
 void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
@@ -84,11 +91,13 @@ void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
 
 // An item that is a player is kept in `players` too, at the end as in
 // contents; a narrative that is a player is only counted.
-void Inventory::addPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative) {
+void Inventory::addPlayer(const std::shared_ptr<has::Thing>& thing,
+                          std::shared_ptr<has::Player> player, bool narrative) {
   if (narrative) {
     ++narrativePlayers;
   } else {
     players.push_back(thing);
+    playerAttributes.push_back(std::move(player));
   }
 }
 
@@ -96,7 +105,9 @@ void Inventory::dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrat
   if (narrative) {
     --narrativePlayers;
   } else {
-    players.erase(find(players, thing));
+    const auto at = find(players, thing) - players.begin();
+    players.erase(players.begin() + at);
+    playerAttributes.erase(playerAttributes.begin() + at);
   }
 }
 
@@ -124,10 +135,11 @@ void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
   } else {
     dest->contents.push_back(thing);
   }
-  if (isPlayer(thing)) {
+  if (auto p = playerOf(thing)) {
     dropPlayer(thing, narrative);
     shrink(players, compact);
-    dest->addPlayer(thing, narrative);
+    shrink(playerAttributes, compact);
+    dest->addPlayer(thing, std::move(p), narrative);
   }
   FindLocate(thing)->SetWhere(to);
 }
@@ -256,6 +268,7 @@ void Inventory::Free() {
   }
   split = 0;
   players.clear();
+  playerAttributes.clear();
   narrativePlayers = 0;
   Attribute::Free();
 }

@@ -61,6 +61,9 @@ class Inventory final : public Attribute,
   // Outermost() is locked while the view is used.
   std::span<const std::shared_ptr<has::Thing>> Items() const override;
   std::span<const std::shared_ptr<has::Thing>> EnabledPlayers() const override;
+  std::span<const std::shared_ptr<has::Player>> EnabledPlayerAttributes() const override {
+    return playerAttributes;
+  }
   // REQUIRES: Outermost() is locked (for these three and List).
   bool Empty() const override;
   bool Players() const override;
@@ -106,7 +109,8 @@ class Inventory final : public Attribute,
 
  private:
   std::size_t playerCount() const { return players.size() + narrativePlayers; }
-  void addPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative);
+  void addPlayer(const std::shared_ptr<has::Thing>& thing, std::shared_ptr<has::Player> player,
+                 bool narrative);
   void dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative);
 
   friend std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>&);
@@ -118,6 +122,9 @@ class Inventory final : public Attribute,
   // players are known without a lookup per Thing; and the narratives with a
   // Player, only counted.
   std::vector<std::shared_ptr<has::Thing>> players;
+  // The Player attribute of each of players (a Thing never loses its
+  // Player), so delivering to them needs no lookup either.
+  std::vector<std::shared_ptr<has::Player>> playerAttributes;
   std::size_t narrativePlayers = 0;
   internal::BRL lock;                                 // its LockID() never changes
 };

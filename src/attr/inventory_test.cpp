@@ -155,8 +155,15 @@ TEST_F(InventoryTest, EnabledPlayersFollowTheItemsOrder) {
   auto ann = player("ann"), bob = player("bob"), cy = player("cy");
   auto room = NewInventory(ann, item("lamp"), bob, cy);
   auto other = NewInventory(item("key"));
+  // The players by name, after checking that each one's Player attribute
+  // stands beside it.
   auto players = [](const std::shared_ptr<Inventory>& inv) {
     const auto view = inv->EnabledPlayers();
+    const auto attributes = inv->EnabledPlayerAttributes();
+    EXPECT_EQ(attributes.size(), view.size());
+    for (std::size_t i = 0; i < std::min(view.size(), attributes.size()); ++i) {
+      EXPECT_EQ(attributes[i], FindPlayer(view[i])) << i;
+    }
     return names(std::vector<ThingPtr>(view.begin(), view.end()));
   };
   auto items = [](const std::shared_ptr<Inventory>& inv) {

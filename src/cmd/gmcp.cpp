@@ -12,9 +12,13 @@ namespace {
 
 constexpr std::string_view shortDirections[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw", "u", "d"};
 
-has::Terminal* taking(const std::shared_ptr<has::Thing>& player, std::string_view message) {
-  auto* t = attr::FindPlayer(player)->GetTerminal();
+has::Terminal* taking(has::Player& player, std::string_view message) {
+  auto* t = player.GetTerminal();
   return t && t->Takes(message) ? t : nullptr;
+}
+
+has::Terminal* taking(const std::shared_ptr<has::Thing>& player, std::string_view message) {
+  return taking(*attr::FindPlayer(player), message);
 }
 
 // A number for `id` that stays the same from one run to the next (FNV-1a,
@@ -62,8 +66,8 @@ void SendCharName(const std::shared_ptr<has::Thing>& player) {
   terminal->SendData("Char.Name", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
-void SendChannelText(const std::shared_ptr<has::Thing>& player, std::string_view channel,
-                     std::string_view talker, std::string_view line) {
+void SendChannelText(has::Player& player, std::string_view channel, std::string_view talker,
+                     std::string_view line) {
   auto* terminal = taking(player, "Comm.Channel.Text");
   if (!terminal) return;
   const nlohmann::json j = {{"channel", channel}, {"talker", talker}, {"text", line}};

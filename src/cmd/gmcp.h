@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "has/inventory.h"
+#include "has/player.h"
 #include "has/thing.h"
 
 namespace cmd {
@@ -20,7 +21,7 @@ void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
 // Char.Name: the player's name.
 void SendCharName(const std::shared_ptr<has::Thing>& player);
 // Comm.Channel.Text: a line of speech the player hears on `channel`.
-void SendChannelText(const std::shared_ptr<has::Thing>& player, std::string_view channel,
-                     std::string_view talker, std::string_view line);
+void SendChannelText(has::Player& player, std::string_view channel, std::string_view talker,
+                     std::string_view line);
 
 }  // namespace cmd

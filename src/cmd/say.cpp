@@ -33,11 +33,13 @@ bool someoneListening(const state& s) {
 
 // Comm.Channel.Text to the speaker and to each listener who hears the line.
 void sayData(const state& s, std::string_view name, std::string_view said) {
-  SendChannelText(s.actor, "say", name, "You say: " + std::string(said));
+  SendChannelText(*attr::FindPlayer(s.actor), "say", name, "You say: " + std::string(said));
   if (s.where->Crowded()) return;
   const auto heard = std::string(name) + " says: " + std::string(said);
-  for (const auto& t : s.where->EnabledPlayers()) {
-    if (t != s.actor) SendChannelText(t, "say", name, heard);
+  const auto things = s.where->EnabledPlayers();
+  const auto players = s.where->EnabledPlayerAttributes();
+  for (std::size_t i = 0; i < things.size(); ++i) {
+    if (things[i] != s.actor) SendChannelText(*players[i], "say", name, heard);
   }
 }
 

@@ -112,14 +112,15 @@ audience listeners(const state& s) {
   if (s.participant && s.msg.Participant->Len() > 0 && !isPlayer(s.participant, a.participant)) {
     a.participant.reset();
   }
-  std::shared_ptr<has::Player> p;
   for (const auto& loc : s.locks) {
     message::Buffer* b = s.msg.Observers.Find(loc.get());
     if (!b || b->Len() == 0) continue;
-    for (const auto& t : loc->EnabledPlayers()) {
-      if (t == s.actor || t == s.participant || !isPlayer(t, p)) continue;
-      a.writers.push_back(p.get());
-      a.players.push_back(std::move(p));
+    const auto things = loc->EnabledPlayers();
+    const auto players = loc->EnabledPlayerAttributes();
+    for (std::size_t i = 0; i < things.size(); ++i) {
+      if (things[i] == s.actor || things[i] == s.participant) continue;
+      a.writers.push_back(players[i].get());
+      a.players.push_back(players[i]);
     }
     a.told.emplace_back(b, a.writers.size());
   }

@@ -13,6 +13,7 @@
 
 namespace has {
 
+class Player;
 class Thing;
 
 // REQUIRES for every operation but Lock, Unlock, EndTurn, LockID and Outermost: the
@@ -31,6 +32,9 @@ class Inventory : public virtual Attribute {
   // The enabled ordinary items that are players, in their order in Items();
   // valid until the inventory next changes. Known without a lookup per Thing.
   virtual std::span<const std::shared_ptr<Thing>> EnabledPlayers() const = 0;
+  // The Player attribute of each of EnabledPlayers(), in the same order;
+  // valid until the inventory next changes.
+  virtual std::span<const std::shared_ptr<Player>> EnabledPlayerAttributes() const = 0;
   // More enabled players than Inventory.CrowdSize.
   virtual bool Crowded() const = 0;
   // Moves an enabled Thing to the disabled list; otherwise nothing.
