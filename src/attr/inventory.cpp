@@ -97,7 +97,7 @@ void Inventory::addPlayer(const std::shared_ptr<has::Thing>& thing,
     ++narrativePlayers;
   } else {
     players.push_back(thing);
-    playerAttributes.push_back(std::move(player));
+    playerAttributes.push_back({std::move(player), FindName(thing)});
   }
 }
 

@@ -16,6 +16,8 @@
 #include "attr/attribute.h"
 #include "attr/internal/lock.h"
 #include "has/inventory.h"
+#include "has/naming.h"
+#include "has/player.h"
 #include "has/thing.h"
 
 namespace attr {
@@ -61,7 +63,7 @@ class Inventory final : public Attribute,
   // Outermost() is locked while the view is used.
   std::span<const std::shared_ptr<has::Thing>> Items() const override;
   std::span<const std::shared_ptr<has::Thing>> EnabledPlayers() const override;
-  std::span<const std::shared_ptr<has::Player>> EnabledPlayerAttributes() const override {
+  std::span<const has::PlayerAttributes> EnabledPlayerAttributes() const override {
     return playerAttributes;
   }
   // REQUIRES: Outermost() is locked (for these three and List).
@@ -122,9 +124,9 @@ class Inventory final : public Attribute,
   // players are known without a lookup per Thing; and the narratives with a
   // Player, only counted.
   std::vector<std::shared_ptr<has::Thing>> players;
-  // The Player attribute of each of players (a Thing never loses its
-  // Player), so delivering to them needs no lookup either.
-  std::vector<std::shared_ptr<has::Player>> playerAttributes;
+  // The Player and Name of each of players, so listing and telling them
+  // needs no lookup either.
+  std::vector<has::PlayerAttributes> playerAttributes;
   std::size_t narrativePlayers = 0;
   internal::BRL lock;                                 // its LockID() never changes
 };

@@ -155,14 +155,15 @@ TEST_F(InventoryTest, EnabledPlayersFollowTheItemsOrder) {
   auto ann = player("ann"), bob = player("bob"), cy = player("cy");
   auto room = NewInventory(ann, item("lamp"), bob, cy);
   auto other = NewInventory(item("key"));
-  // The players by name, after checking that each one's Player attribute
-  // stands beside it.
+  // The players by name, after checking that each one's Player and Name
+  // attributes stand beside it.
   auto players = [](const std::shared_ptr<Inventory>& inv) {
     const auto view = inv->EnabledPlayers();
     const auto attributes = inv->EnabledPlayerAttributes();
     EXPECT_EQ(attributes.size(), view.size());
     for (std::size_t i = 0; i < std::min(view.size(), attributes.size()); ++i) {
-      EXPECT_EQ(attributes[i], FindPlayer(view[i])) << i;
+      EXPECT_EQ(attributes[i].player, FindPlayer(view[i])) << i;
+      EXPECT_EQ(attributes[i].name, FindName(view[i])) << i;
     }
     return names(std::vector<ThingPtr>(view.begin(), view.end()));
   };

@@ -39,7 +39,7 @@ void sayData(const state& s, std::string_view name, std::string_view said) {
   const auto things = s.where->EnabledPlayers();
   const auto players = s.where->EnabledPlayerAttributes();
   for (std::size_t i = 0; i < things.size(); ++i) {
-    if (things[i] != s.actor) SendChannelText(*players[i], "say", name, heard);
+    if (things[i] != s.actor) SendChannelText(*players[i].player, "say", name, heard);
   }
 }
 

@@ -119,8 +119,8 @@ audience listeners(const state& s) {
     const auto players = loc->EnabledPlayerAttributes();
     for (std::size_t i = 0; i < things.size(); ++i) {
       if (things[i] == s.actor || things[i] == s.participant) continue;
-      a.writers.push_back(players[i].get());
-      a.players.push_back(players[i]);
+      a.writers.push_back(players[i].player.get());
+      a.players.push_back(players[i].player);
     }
     a.told.emplace_back(b, a.writers.size());
   }

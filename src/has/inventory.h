@@ -13,8 +13,18 @@
 
 namespace has {
 
+class Name;
 class Player;
 class Thing;
+
+// What an inventory keeps of each enabled player beside the Thing, so that
+// listing and telling the players of a location takes no lookup per player.
+// A player's Thing never loses its Player, nor changes its Name, while it is
+// in play.
+struct PlayerAttributes {
+  std::shared_ptr<Player> player;
+  std::shared_ptr<Name> name;
+};
 
 // REQUIRES for every operation but Lock, Unlock, EndTurn, LockID and Outermost: the
 // caller holds the lock of Outermost(); Move needs both outermost locks.
@@ -32,9 +42,10 @@ class Inventory : public virtual Attribute {
   // The enabled ordinary items that are players, in their order in Items();
   // valid until the inventory next changes. Known without a lookup per Thing.
   virtual std::span<const std::shared_ptr<Thing>> EnabledPlayers() const = 0;
-  // The Player attribute of each of EnabledPlayers(), in the same order;
-  // valid until the inventory next changes.
-  virtual std::span<const std::shared_ptr<Player>> EnabledPlayerAttributes() const = 0;
+  // The Player and Name attributes of each of EnabledPlayers(), in the same
+  // order, as they were when it came in; valid until the inventory next
+  // changes.
+  virtual std::span<const PlayerAttributes> EnabledPlayerAttributes() const = 0;
   // More enabled players than Inventory.CrowdSize.
   virtual bool Crowded() const = 0;
   // Moves an enabled Thing to the disabled list; otherwise nothing.
