@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 #include <unordered_map>
 
@@ -60,6 +62,19 @@ std::unique_ptr<EchoServer> EchoServer::Start(std::uint16_t port, int threads, s
   s->port = port;
   for (int fd : s->listeners) s->threads.emplace_back([p = s.get(), fd] { p->serve(fd); });
   return s;
+}
+
+double EchoServer::CpuSeconds() {
+  double total = 0;
+  for (auto& t : threads) {
+    clockid_t clock;
+    timespec ts{};
+    if (::pthread_getcpuclockid(t.native_handle(), &clock) == 0 &&
+        ::clock_gettime(clock, &ts) == 0) {
+      total += static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+    }
+  }
+  return total;
 }
 
 EchoServer::~EchoServer() {

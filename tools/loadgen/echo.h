@@ -21,6 +21,8 @@ class EchoServer {
   ~EchoServer();  // stops the threads and closes every connection
 
   std::uint16_t Port() const { return port; }
+  // The CPU seconds its threads have used so far.
+  double CpuSeconds();
 
  private:
   EchoServer() = default;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <numeric>
 #include <thread>
@@ -155,11 +156,18 @@ Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
   return s;
 }
 
-Summary runOnce(const std::string& title, const LoadOptions& o, int pid) {
+// One run measured against the server process `pid`, or, when `cpu` is
+// given, against the CPU seconds it answers (the in-process echo server's).
+Summary runOnce(const std::string& title, const LoadOptions& o, int pid,
+                const std::function<double()>& cpu = {}) {
   Usage u;
   auto sample = [&](int i) {
     u.self[i] = ReadProc(::getpid());
-    if (pid) u.server[i] = ReadProc(pid);
+    if (cpu) {
+      u.server[i] = ProcFigures{cpu(), 0, 0};
+    } else if (pid) {
+      u.server[i] = ReadProc(pid);
+    }
   };
   auto r = Run(
       o, [&] { sample(0); }, [&] { sample(1); });
@@ -202,7 +210,8 @@ int bench(Cli& cli) {
   Cli baseline = cli;
   baseline.port = echo->Port();
   if (!prepare(baseline, true)) return 1;
-  const auto base = runOnce("echo baseline", baseline.load, 0);
+  const auto base =
+      runOnce("echo baseline", baseline.load, 0, [&echo] { return echo->CpuSeconds(); });
   fmt::print(
       "== ratio: throughput {:.3f} of echo ({:.0f} vs {:.0f} commands/s); "
       "p99 {:.2f}x echo ({:.3f} vs {:.3f} ms)\n",
