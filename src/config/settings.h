@@ -26,6 +26,10 @@ struct ServerGroup {
   std::string TLSKey = "tls-key.pem";    // PEM private key, relative to DataDir
   std::string WebPort = "0";             // web client page and WebSocket on Host; 0: none
   std::vector<std::string> WebOrigins;   // page origins allowed to connect; empty: the same host
+  // How often to check for a quiet spell (a whole interval without a
+  // command), at whose start the allocator's free memory goes back to the
+  // system; zero: never.
+  std::chrono::seconds ReleaseMemory = std::chrono::seconds(0);
   std::string DataDir = ".";    // absolute directory of the loaded file; not a key
   bool SetPermissions = false;  // create player and profile files 0660; not a key
 };

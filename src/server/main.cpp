@@ -15,6 +15,7 @@
 #include "event/queue.h"
 #include "frontend/stale_saves.h"
 #include "message/pool.h"
+#include "server/memory.h"
 #include "server/reboot.h"
 #include "server/shutdown.h"
 #include "server/ticker.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv) {
   // Connections, pending events and the statistics timer itself.
   stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
   stats::Start(server::Every);
+  server::ReleaseWhenQuiet();
   // Before the zones load, so a signal while they do is handled, not fatal.
   server::HandleSignals();
   zones::Load();

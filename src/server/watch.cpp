@@ -1,5 +1,6 @@
 #include "server/watch.h"
 
+#include <atomic>
 #include <chrono>
 
 #include "attr/internal/lock.h"
@@ -19,6 +20,7 @@ struct watched {
   metrics::Family<metrics::Histogram>* latency = nullptr;
   metrics::Counter* saves = nullptr;
   metrics::Counter* failedSaves = nullptr;
+  std::atomic<std::uint64_t> commandsRun{0};
 };
 
 watched& all() {
@@ -31,6 +33,7 @@ void command(std::string_view word, std::chrono::nanoseconds took) {
   auto& w = all();
   w.commands->With(word).Add();
   w.latency->With(word).Observe(took);
+  w.commandsRun.fetch_add(1, std::memory_order_relaxed);
 }
 
 void save(bool saved) { (saved ? all().saves : all().failedSaves)->Add(); }
@@ -72,6 +75,8 @@ void Watch() {
   cmd::SetCommandHook(command);
   cmd::SetSaveHook(save);
 }
+
+std::uint64_t CommandsRun() { return all().commandsRun.load(std::memory_order_relaxed); }
 
 std::string MetricsText() { return all().registry.Text(); }
 

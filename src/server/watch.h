@@ -2,6 +2,7 @@
 // that serves it in the Prometheus text format (GET /metrics).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace server {
@@ -9,6 +10,9 @@ namespace server {
 // Registers every metric and installs the command processor's hooks. Call
 // once at start-up, before any command runs.
 void Watch();
+
+// Commands run since start-up (scripted ones included).
+std::uint64_t CommandsRun();
 
 // The metrics as Prometheus text.
 std::string MetricsText();

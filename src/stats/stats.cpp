@@ -40,14 +40,6 @@ std::uint64_t memoryInUse() {
 #endif
 }
 
-void releaseMemory() {
-#ifdef LODESTAR_HAVE_PROFILER
-  MallocExtension::instance()->ReleaseFreeMemory();
-#else
-  malloc_trim(0);
-#endif
-}
-
 std::int64_t tasks() {
   std::lock_guard lock(taskMu);
   return taskCounter ? taskCounter() : 0;
@@ -62,7 +54,7 @@ struct Collector {
 
   void collect() {
     std::lock_guard lock(mu);
-    if (config::Stats.GC) releaseMemory();
+    if (config::Stats.GC) ReleaseFreeMemory();
     Sample now{memoryInUse(), LiveAllocations(), tasks(), static_cast<std::int64_t>(Len()), attr::ThingCount()};
     maxPlayers = std::max(maxPlayers, now.players);
     LOG("{}", Line(now, previous, maxPlayers));
@@ -71,6 +63,14 @@ struct Collector {
 };
 
 }  // namespace
+
+void ReleaseFreeMemory() {
+#ifdef LODESTAR_HAVE_PROFILER
+  MallocExtension::instance()->ReleaseFreeMemory();
+#else
+  malloc_trim(0);
+#endif
+}
 
 std::pair<std::uint64_t, const char*> uscale(std::uint64_t n) {
   int i = 0;

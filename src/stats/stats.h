@@ -33,6 +33,11 @@ struct Sample {
 // players seen so far, this sample included.
 std::string Line(const Sample& now, const Sample& previous, std::int64_t maxPlayers);
 
+// Gives the allocator's free memory back to the system: tcmalloc's free
+// pages where the build links it, glibc's free arena memory (malloc_trim)
+// otherwise. What the allocator's caches hold for reuse stays.
+void ReleaseFreeMemory();
+
 // Installs what reports the number of running tasks (default: 0).
 void SetTaskCounter(std::function<std::int64_t()> counter);
 

@@ -196,6 +196,8 @@ void idle(const Cli& cli) {
       start->rssKiB, inGame->rssKiB, end->rssKiB, end->hwmKiB);
   fmt::print("RSS per connection: {:.1f} KiB (in the game minus before, over {} players)\n",
              static_cast<double>(inGame->rssKiB - start->rssKiB) / n, n);
+  fmt::print("RSS per connection at the end: {:.1f} KiB (after {:.1f} s idle)\n",
+             static_cast<double>(end->rssKiB - start->rssKiB) / n, r.windowSeconds);
   fmt::print("server CPU for setup: {:.2f} s\n", inGame->cpuSeconds - start->cpuSeconds);
 }
 
