@@ -496,6 +496,7 @@ void Client::startWrite() {
     }
   }
   if (idle) {
+    release(sending, idleCapacity);
     release(batch, idleCapacity);
     release(batchEnds, idleCapacity / sizeof(piece));
     release(gather, idleCapacity / sizeof(asio::const_buffer));
@@ -551,7 +552,7 @@ void Client::startWrite() {
     if (prompted) appendOwn(session.PromptEnd());
   }
   release(batch);
-  batchEnds.clear();
+  release(batchEnds, keptCapacity / sizeof(piece));
   std::size_t total = 0;
   for (const auto& seg : order) {
     const char* base = seg.shared ? seg.shared->data() : sending.data();
@@ -616,8 +617,8 @@ void Client::written(const std::error_code& ec) {
   }
   inFlight = 0;
   release(sending);
-  held.clear();
-  gather.clear();
+  release(held, keptCapacity / sizeof(held.front()));
+  release(gather, keptCapacity / sizeof(asio::const_buffer));
   if (ec) {
     SetError(netFailure("write", ec));  // the deadline's or the closing's error comes first
     stopOutput();

@@ -3,6 +3,11 @@
 #include "message/shared_text.h"
 
 namespace message {
+namespace {
+
+constexpr std::size_t keptCapacity = 16 * 1024;  // storage a pooled buffer keeps
+
+}  // namespace
 
 Buffer& Buffer::Absent() {
   static Buffer absentBuffer(true);
@@ -56,7 +61,12 @@ void Buffer::Deliver(std::span<has::Writer* const> writers) {
 }
 
 void Buffer::Clear() {
-  buf.clear();
+  // A pooled buffer that once held a crowd's LOOK does not keep its storage.
+  if (buf.capacity() > keptCapacity) {
+    std::string().swap(buf);
+  } else {
+    buf.clear();
+  }
   omitLF = false;
   silentMode = false;
   count = 0;

@@ -58,7 +58,8 @@ class Buffer {
     Deliver(std::span<has::Writer* const>(&one, 1));
   }
 
-  // Empties the buffer for reuse from the pool, keeping its storage.
+  // Empties the buffer for reuse from the pool, keeping its storage up to
+  // 16 KiB.
   void Clear();
   std::string_view Text() const { return buf; }
 
