@@ -7,7 +7,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <thread>
@@ -85,14 +84,7 @@ TEST(OrderStressTest, EveryoneInALocationHearsItsMessagesInTheSameOrder) {
       }
     });
   }
-  // A deadlock shows as speakers that never finish.
-  for (auto until = std::chrono::steady_clock::now() + 120s; finished.load() < speakerCount;) {
-    if (std::chrono::steady_clock::now() > until) {
-      std::fprintf(stderr, "deadlock: %d of %d speakers finished\n", finished.load(), speakerCount);
-      std::abort();
-    }
-    std::this_thread::sleep_for(10ms);
-  }
+  testing::AwaitOrAbort(finished, speakerCount, "speakers");
   talking = false;
   for (auto& t : threads) t.join();
 

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "attr/alias.h"
@@ -129,6 +133,18 @@ class World {
  private:
   std::vector<std::shared_ptr<attr::Thing>> locations;
 };
+
+// Waits until `finished` reaches `of`; a deadlock shows as `what` that never
+// all finish, and ends the test process after two minutes.
+inline void AwaitOrAbort(const std::atomic<int>& finished, int of, const char* what) {
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2); finished.load() < of;) {
+    if (std::chrono::steady_clock::now() > until) {
+      std::fprintf(stderr, "deadlock: %d of %d %s finished\n", finished.load(), of, what);
+      std::abort();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
 
 // Runs `line` as typed by `p` and answers what `p` received.
 inline std::string Type(const Player& p, std::string_view line) {

@@ -6,8 +6,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -148,14 +146,7 @@ TEST_F(WorldStressTest, EveryThingIsSomewhereExactlyOnceAfterwards) {
       finished.fetch_add(1);
     });
   }
-  // A deadlock shows as workers that never finish.
-  for (auto until = std::chrono::steady_clock::now() + 120s; finished.load() < threadCount;) {
-    if (std::chrono::steady_clock::now() > until) {
-      std::fprintf(stderr, "deadlock: %d of %d workers finished\n", finished.load(), threadCount);
-      std::abort();
-    }
-    std::this_thread::sleep_for(10ms);
-  }
+  testing::AwaitOrAbort(finished, threadCount, "workers");
   for (auto& w : workers) w.join();
 
   // Junked objects come back through their events, due a second or so later.
