@@ -96,8 +96,7 @@ void Inventory::addPlayer(const std::shared_ptr<has::Thing>& thing,
   if (narrative) {
     ++narrativePlayers;
   } else {
-    players.push_back(thing);
-    playerAttributes.push_back({std::move(player), FindName(thing)});
+    players.push_back({thing, std::move(player), FindName(thing)});
   }
 }
 
@@ -105,9 +104,8 @@ void Inventory::dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrat
   if (narrative) {
     --narrativePlayers;
   } else {
-    const auto at = find(players, thing) - players.begin();
-    players.erase(players.begin() + at);
-    playerAttributes.erase(playerAttributes.begin() + at);
+    players.erase(std::find_if(players.begin(), players.end(),
+                               [&](const auto& p) { return p.thing == thing; }));
   }
 }
 
@@ -138,7 +136,6 @@ void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
   if (auto p = playerOf(thing)) {
     dropPlayer(thing, narrative);
     shrink(players, compact);
-    shrink(playerAttributes, compact);
     dest->addPlayer(thing, std::move(p), narrative);
   }
   FindLocate(thing)->SetWhere(to);
@@ -184,8 +181,6 @@ std::vector<std::shared_ptr<has::Thing>> Inventory::Disabled() const { return di
 std::span<const std::shared_ptr<has::Thing>> Inventory::Items() const {
   return std::span(contents).subspan(split);
 }
-
-std::span<const std::shared_ptr<has::Thing>> Inventory::EnabledPlayers() const { return players; }
 
 bool Inventory::Empty() const { return split == contents.size(); }
 
@@ -268,7 +263,6 @@ void Inventory::Free() {
   }
   split = 0;
   players.clear();
-  playerAttributes.clear();
   narrativePlayers = 0;
   Attribute::Free();
 }

@@ -62,10 +62,7 @@ class Inventory final : public Attribute,
   // Views of the enabled items and of the enabled players. REQUIRES:
   // Outermost() is locked while the view is used.
   std::span<const std::shared_ptr<has::Thing>> Items() const override;
-  std::span<const std::shared_ptr<has::Thing>> EnabledPlayers() const override;
-  std::span<const has::PlayerAttributes> EnabledPlayerAttributes() const override {
-    return playerAttributes;
-  }
+  std::span<const has::PresentPlayer> EnabledPlayers() const override { return players; }
   // REQUIRES: Outermost() is locked (for these three and List).
   bool Empty() const override;
   bool Players() const override;
@@ -120,13 +117,10 @@ class Inventory final : public Attribute,
   std::vector<std::shared_ptr<has::Thing>> contents;  // enabled: narratives first, then items
   std::size_t split = 0;                              // the narratives at the front of contents
   std::vector<std::shared_ptr<has::Thing>> disabled;  // here, but out of play
-  // The enabled items with a Player, in their order in contents, so the
-  // players are known without a lookup per Thing; and the narratives with a
-  // Player, only counted.
-  std::vector<std::shared_ptr<has::Thing>> players;
-  // The Player and Name of each of players, so listing and telling them
-  // needs no lookup either.
-  std::vector<has::PlayerAttributes> playerAttributes;
+  // The enabled items with a Player, in their order in contents, with their
+  // Player and Name, so the players are known and told without a lookup per
+  // Thing; and the narratives with a Player, only counted.
+  std::vector<has::PresentPlayer> players;
   std::size_t narrativePlayers = 0;
   internal::BRL lock;                                 // its LockID() never changes
 };

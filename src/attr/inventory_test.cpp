@@ -158,14 +158,13 @@ TEST_F(InventoryTest, EnabledPlayersFollowTheItemsOrder) {
   // The players by name, after checking that each one's Player and Name
   // attributes stand beside it.
   auto players = [](const std::shared_ptr<Inventory>& inv) {
-    const auto view = inv->EnabledPlayers();
-    const auto attributes = inv->EnabledPlayerAttributes();
-    EXPECT_EQ(attributes.size(), view.size());
-    for (std::size_t i = 0; i < std::min(view.size(), attributes.size()); ++i) {
-      EXPECT_EQ(attributes[i].player, FindPlayer(view[i])) << i;
-      EXPECT_EQ(attributes[i].name, FindName(view[i])) << i;
+    std::vector<ThingPtr> things;
+    for (const auto& p : inv->EnabledPlayers()) {
+      EXPECT_EQ(p.player, FindPlayer(p.thing)) << things.size();
+      EXPECT_EQ(p.name, FindName(p.thing)) << things.size();
+      things.push_back(p.thing);
     }
-    return names(std::vector<ThingPtr>(view.begin(), view.end()));
+    return names(things);
   };
   auto items = [](const std::shared_ptr<Inventory>& inv) {
     const auto view = inv->Items();

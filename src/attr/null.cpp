@@ -18,8 +18,7 @@ class NullInventory final : public Null<has::Inventory, has::Set::Inventory> {
   bool Carried() const override { return false; }
   ThingList Contents() const override { return {}; }
   std::span<const std::shared_ptr<has::Thing>> Items() const override { return {}; }
-  std::span<const std::shared_ptr<has::Thing>> EnabledPlayers() const override { return {}; }
-  std::span<const has::PlayerAttributes> EnabledPlayerAttributes() const override { return {}; }
+  std::span<const has::PresentPlayer> EnabledPlayers() const override { return {}; }
   bool Crowded() const override { return false; }
   void Disable(const std::shared_ptr<has::Thing>&) override {}
   ThingList Disabled() const override { return {}; }

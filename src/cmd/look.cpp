@@ -25,15 +25,12 @@ void look::process(state& s) {
     // The players first, then the objects, each in the order of the items;
     // the players are a subsequence of the items, so one walk tells them apart.
     const auto players = where->EnabledPlayers();
-    const auto attributes = where->EnabledPlayerAttributes();
-    for (std::size_t i = 0; i < players.size(); ++i) {
-      if (players[i] != s.actor) {
-        out.Send("\033[32m", "You see ", attributes[i].name->GetName("someone"), " here.");
-      }
+    for (const auto& p : players) {
+      if (p.thing != s.actor) out.Send("\033[32m", "You see ", p.name->GetName("someone"), " here.");
     }
     auto next = players.begin();
     for (const auto& t : where->Items()) {
-      if (next != players.end() && *next == t) {
+      if (next != players.end() && next->thing == t) {
         ++next;
       } else if (t != s.actor) {
         out.Send("\033[33m", "You see ", attr::FindName(t)->GetName("something"), " here.");

@@ -25,8 +25,8 @@ bool lockRing(state& s, const std::vector<std::shared_ptr<has::Inventory>>& ring
 
 bool someoneListening(const state& s) {
   if (!s.where) return false;
-  for (const auto& t : s.where->EnabledPlayers()) {
-    if (t != s.actor) return true;
+  for (const auto& p : s.where->EnabledPlayers()) {
+    if (p.thing != s.actor) return true;
   }
   return false;
 }
@@ -36,10 +36,8 @@ void sayData(const state& s, std::string_view name, std::string_view said) {
   SendChannelText(*attr::FindPlayer(s.actor), "say", name, "You say: " + std::string(said));
   if (s.where->Crowded()) return;
   const auto heard = std::string(name) + " says: " + std::string(said);
-  const auto things = s.where->EnabledPlayers();
-  const auto players = s.where->EnabledPlayerAttributes();
-  for (std::size_t i = 0; i < things.size(); ++i) {
-    if (things[i] != s.actor) SendChannelText(*players[i].player, "say", name, heard);
+  for (const auto& p : s.where->EnabledPlayers()) {
+    if (p.thing != s.actor) SendChannelText(*p.player, "say", name, heard);
   }
 }
 

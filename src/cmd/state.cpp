@@ -115,12 +115,10 @@ audience listeners(const state& s) {
   for (const auto& loc : s.locks) {
     message::Buffer* b = s.msg.Observers.Find(loc.get());
     if (!b || b->Len() == 0) continue;
-    const auto things = loc->EnabledPlayers();
-    const auto players = loc->EnabledPlayerAttributes();
-    for (std::size_t i = 0; i < things.size(); ++i) {
-      if (things[i] == s.actor || things[i] == s.participant) continue;
-      a.writers.push_back(players[i].player.get());
-      a.players.push_back(players[i].player);
+    for (const auto& p : loc->EnabledPlayers()) {
+      if (p.thing == s.actor || p.thing == s.participant) continue;
+      a.writers.push_back(p.player.get());
+      a.players.push_back(p.player);
     }
     a.told.emplace_back(b, a.writers.size());
   }

@@ -17,11 +17,12 @@ class Name;
 class Player;
 class Thing;
 
-// What an inventory keeps of each enabled player beside the Thing, so that
-// listing and telling the players of a location takes no lookup per player.
-// A player's Thing never loses its Player, nor changes its Name, while it is
-// in play.
-struct PlayerAttributes {
+// An enabled player in an inventory, with its Player and Name attributes as
+// they were when it came in, so that listing and telling the players of a
+// location takes no lookup per player. A player's Thing never loses its
+// Player, nor changes its Name, while it is in play.
+struct PresentPlayer {
+  std::shared_ptr<Thing> thing;
   std::shared_ptr<Player> player;
   std::shared_ptr<Name> name;
 };
@@ -41,11 +42,7 @@ class Inventory : public virtual Attribute {
   virtual std::span<const std::shared_ptr<Thing>> Items() const = 0;
   // The enabled ordinary items that are players, in their order in Items();
   // valid until the inventory next changes. Known without a lookup per Thing.
-  virtual std::span<const std::shared_ptr<Thing>> EnabledPlayers() const = 0;
-  // The Player and Name attributes of each of EnabledPlayers(), in the same
-  // order, as they were when it came in; valid until the inventory next
-  // changes.
-  virtual std::span<const PlayerAttributes> EnabledPlayerAttributes() const = 0;
+  virtual std::span<const PresentPlayer> EnabledPlayers() const = 0;
   // More enabled players than Inventory.CrowdSize.
   virtual bool Crowded() const = 0;
   // Moves an enabled Thing to the disabled list; otherwise nothing.
