@@ -1,6 +1,5 @@
 #include "server/watch.h"
 
-#include <atomic>
 #include <chrono>
 
 #include "attr/internal/lock.h"
@@ -20,7 +19,6 @@ struct watched {
   metrics::Family<metrics::Histogram>* latency = nullptr;
   metrics::Counter* saves = nullptr;
   metrics::Counter* failedSaves = nullptr;
-  std::atomic<std::uint64_t> commandsRun{0};
 };
 
 watched& all() {
@@ -33,7 +31,6 @@ void command(std::string_view word, std::chrono::nanoseconds took) {
   auto& w = all();
   w.commands->With(word).Add();
   w.latency->With(word).Observe(took);
-  w.commandsRun.fetch_add(1, std::memory_order_relaxed);
 }
 
 void save(bool saved) { (saved ? all().saves : all().failedSaves)->Add(); }
@@ -76,7 +73,11 @@ void Watch() {
   cmd::SetSaveHook(save);
 }
 
-std::uint64_t CommandsRun() { return all().commandsRun.load(std::memory_order_relaxed); }
+std::uint64_t CommandsRun() {
+  std::uint64_t n = 0;
+  all().commands->ForEach([&n](const std::string&, const metrics::Counter& c) { n += c.Value(); });
+  return n;
+}
 
 std::string MetricsText() { return all().registry.Text(); }
 

@@ -11,7 +11,8 @@ namespace server {
 // once at start-up, before any command runs.
 void Watch();
 
-// Commands run since start-up (scripted ones included).
+// Commands run since start-up (scripted ones included), as counted by the
+// commands metric. REQUIRES: Watch() has run.
 std::uint64_t CommandsRun();
 
 // The metrics as Prometheus text.
