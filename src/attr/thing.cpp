@@ -1,6 +1,5 @@
 #include "attr/thing.h"
 
-#include <algorithm>
 #include <iterator>
 #include <mutex>
 #include <shared_mutex>
@@ -25,24 +24,9 @@ std::atomic<std::int64_t> thingCount{0};
 thread_local std::vector<std::shared_ptr<Thing>>* freeing = nullptr;
 
 // Fields that belong to zone loading and the player file, not to attributes.
-constexpr std::string_view ignoredFields[] = {"REF", "LOCATION", "ZONELINKS"};
-
-// Whether `name`, in any case, is one of ignoredFields. An ASCII name is
-// compared here; any other goes through the dictionary's Unicode case
-// folding.
-bool ignored(std::string_view name) {
-  const auto ascii = std::none_of(name.begin(), name.end(),
-                                  [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
-  if (!ascii) {
-    static_assert(std::size(ignoredFields) == 3);
-    static const text::Dictionary d{ignoredFields[0], ignoredFields[1], ignoredFields[2]};
-    return d.Contains(name);
-  }
-  return std::any_of(std::begin(ignoredFields), std::end(ignoredFields), [name](std::string_view w) {
-    return std::equal(name.begin(), name.end(), w.begin(), w.end(), [](char a, char b) {
-      return (a >= 'a' && a <= 'z' ? static_cast<char>(a - 'a' + 'A') : a) == b;
-    });
-  });
+const text::Dictionary& ignoredFields() {
+  static const text::Dictionary d{"ref", "location", "zonelinks"};
+  return d;
 }
 
 // Every set `a` offers. has::Set::Writing is the last set.
@@ -247,7 +231,7 @@ void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
   std::vector<std::shared_ptr<has::Attribute>> add;
   add.reserve(record.size());
   for (const auto& [name, raw] : record) {
-    if (ignored(name)) continue;
+    if (ignoredFields().Contains(name)) continue;
     const auto prototype = internal::Marshaler(name);
     if (!prototype) {
       if (recordNumber == -1) {

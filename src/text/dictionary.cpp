@@ -1,5 +1,7 @@
 #include "text/dictionary.h"
 
+#include <algorithm>
+#include <array>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -22,9 +24,19 @@ void Dictionary::Add(std::string_view word) {
 }
 
 bool Dictionary::Contains(std::string_view word) const {
-  const std::string upper = ToUpper(word);
+  // A short ASCII word (every field name and stop word in practice) is
+  // upper-cased on the stack; any other goes through Unicode case mapping.
+  std::array<char, 32> upper;
+  if (word.size() <= upper.size() &&
+      std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    std::transform(word.begin(), word.end(), upper.begin(),
+                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+    std::shared_lock lock(mu);
+    return words.contains(std::string_view(upper.data(), word.size()));
+  }
+  const std::string mapped = ToUpper(word);
   std::shared_lock lock(mu);
-  return words.contains(upper);
+  return words.contains(mapped);
 }
 
 }  // namespace text

@@ -2,6 +2,8 @@
 // ignored record fields and command stop words. Matching is case-insensitive.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <shared_mutex>
 #include <string>
@@ -27,8 +29,14 @@ class Dictionary {
   void RUnlock() const { mu.unlock_shared(); }
 
  private:
+  // Looks words up by view, so a word upper-cased on the stack needs no string.
+  struct hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
   mutable std::shared_mutex mu;
-  std::unordered_set<std::string> words;  // GUARDED_BY(mu), upper case
+  std::unordered_set<std::string, hash, std::equal_to<>> words;  // GUARDED_BY(mu), upper case
 };
 
 }  // namespace text
