@@ -3,7 +3,12 @@ JOBS ?= $(shell nproc)
 
 .PHONY: run test bootstrap release asan tsan bench fuzz clean
 
-run: release
+# The server, its checker and the browser page: no tests, no benchmarks.
+SERVED = lodestar lodestar-check web_client
+
+run: bootstrap
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target $(SERVED)
 	@scripts/tls-cert data/tls-cert.pem data/tls-key.pem
 	./build/release/src/server/lodestar
 
