@@ -98,6 +98,15 @@ std::vector<std::string> SaveKept() {
   return writeKept(k);
 }
 
+std::vector<std::string> Unsaved() {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  std::vector<std::string> names;
+  for (const auto& [account, f] : k.files) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 bool internal::superseding(const std::vector<std::string>& accounts,
                            const std::function<bool()>& write) {
   auto& k = kept();

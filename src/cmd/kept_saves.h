@@ -29,6 +29,9 @@ std::optional<std::string> Kept(std::string_view account);
 // still not saved, sorted.
 std::vector<std::string> SaveKept();
 
+// The names of the characters kept unsaved, sorted; writes nothing.
+std::vector<std::string> Unsaved();
+
 namespace internal {
 // Runs `write`, a new save of `accounts`, which replaces what is kept for
 // them: no kept file of theirs is written while it runs, and one comes back

@@ -45,8 +45,7 @@ void put::process(state& s) {
   }
   const auto who = attr::FindName(s.actor)->GetName("Someone");
   if (container == what) {
-    s.msg.Actor->SendInfo("It might be interesting putting ", name,
-                          " inside itself, but probably paradoxical as well.");
+    s.msg.Actor->SendInfo("It might be interesting putting ", name, " inside itself, but probably paradoxical as well.");
     s.msg.Observer->SendInfo(who, " seems to be trying to turn ", name, " into a paradox.");
     return;
   }

@@ -1,13 +1,12 @@
 #include "event/pool.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
 #include <memory>
+#include <sched.h>
 #include <thread>
 #include <vector>
 

@@ -21,7 +21,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto bound = 10s;  // the whole shutdown
+constexpr auto bound = 10s;      // the whole shutdown
 constexpr auto checkEvery = 10ms;
 
 enum class phase { running, rebooting, shuttingDown };
@@ -93,8 +93,8 @@ void awaitClosed(std::shared_ptr<waiting> w) {
     const auto left = stats::List();
     std::string names;
     for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
-    LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}", bound.count(),
-        comms::Connections(), names.empty() ? "nobody" : names);
+    LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}",
+        bound.count(), comms::Connections(), names.empty() ? "nobody" : names);
     reportUnsaved();
     flushLog();
     std::_Exit(EXIT_FAILURE);

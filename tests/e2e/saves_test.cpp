@@ -198,5 +198,35 @@ TEST(FailedSaveTest, TheShutdownNamesTheCharactersNeverSaved) {
       << server.Log();
 }
 
+// A hand-over whose save fails: the next process gets the character from
+// the old one and saves it once the disk takes it; while one is kept
+// unsaved, a reboot is refused, as the next process could not have it.
+TEST(FailedSaveTest, AHandOverCarriesTheUnsavedCharacterAcross) {
+  Server server("Debug.AllowReboot: true\n", world);
+  ASSERT_TRUE(server.Running());
+  auto [alice, bob] = AliceAndBob(server);
+  ASSERT_TRUE(alice && bob);
+  Answer(*alice, "get token");
+  const auto hash = frontend::AccountHash("account0001");
+  BrokenDisk disk(server);
+  server.Signal(SIGHUP);
+  ASSERT_TRUE(alice->ReadUntil("The world has been rebooted.\r\n", 15s)) << server.Log();
+  alice->ReadUntil(std::string(prompt), 5s);
+  alice->Take();
+  EXPECT_TRUE(server.Logged("Server started, logging using UTC timezone.", 2, 1s));
+  EXPECT_TRUE(server.Logged("Character kept unsaved: Alice (" + hash + ".ykd)", 5s))
+      << server.Log();
+  EXPECT_NE(Answer(*alice, "inventory").find("a brass token"), std::string::npos);
+
+  // Both files are kept in this process's memory only.
+  server.Signal(SIGHUP);
+  EXPECT_TRUE(server.Logged("SIGHUP: cannot reboot: characters not saved yet: Alice, Bob", 5s))
+      << server.Log();
+
+  disk.Restore();
+  EXPECT_TRUE(server.Logged("Kept character saved: Alice (" + hash + ".ykd)", 10s)) << server.Log();
+  EXPECT_EQ(tokens(server, "account0001"), 1);
+}
+
 }  // namespace
 }  // namespace e2e
