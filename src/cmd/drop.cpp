@@ -1,7 +1,10 @@
 // DROP <item>: puts a carried item down in the location, where it may act
-// and be cleaned away.
+// and be cleaned away. The player is saved without it, so that after a crash
+// it is not in their file while another player has picked it up; when that
+// fails the item stays in their hands.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/handed_on.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 
@@ -30,6 +33,10 @@ void drop::process(state& s) {
 
   const auto name = attr::FindName(what)->GetName(word);
   carry->Move(what, s.where);
+  if (!internal::SaveHandedOn(s, what)) {
+    s.where->Move(what, carry);
+    return;
+  }
   attr::FindCleanup(what)->DoCleanup();
   attr::FindAction(what)->DoAction();
   s.msg.Actor->SendGood("You drop ", name, ".");

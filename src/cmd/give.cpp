@@ -1,7 +1,10 @@
 // GIVE <item> [TO] <player>: hands a carried item to a player standing in
-// the same location. A world object given stays a world object.
+// the same location. A world object given stays a world object. Both
+// players' files are saved together, so that after a crash the item is in
+// one of them; when that fails the item stays with the giver.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/handed_on.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
@@ -45,6 +48,10 @@ void give::process(state& s) {
   if (vetoed(s, what, {"DROP"}) || vetoed(s, s.where->Parent(), {"DROP"})) return;
 
   carry->Move(what, into);
+  if (!internal::SaveHandedOn(s, what, receiver)) {
+    into->Move(what, carry);
+    return;
+  }
   const auto who = attr::FindName(s.actor)->GetName("Someone");
   s.participant = receiver;
   s.msg.Actor->SendGood("You give ", name, " to ", rname, ".");

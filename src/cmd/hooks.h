@@ -32,8 +32,10 @@ using RebootHook =
     std::function<std::optional<std::string>(const std::string& account, const std::string& reason)>;
 void SetRebootHook(RebootHook hook);
 
-// Runs QUIT for `actor` as if typed; true when the save inside it wrote the
-// player file.
+// Runs QUIT for `actor` as if typed, for a character that must leave the
+// world (its connection ends): when the save inside it fails, the player
+// file is kept and written later (kept_saves.h) and the character leaves
+// all the same. True when the save wrote the player file.
 bool Leave(const std::shared_ptr<has::Thing>& actor);
 
 namespace internal {

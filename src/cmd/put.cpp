@@ -1,10 +1,13 @@
 // PUT <item> <container>: puts a carried item into a container carried or in
 // the location; an item in a container no player carries may be cleaned away.
 // Another player's inventory is not a container, and no container may nest
-// deeper than Inventory.MaxDepth.
+// deeper than Inventory.MaxDepth. An item put into a container in the
+// location, where others may take it, is saved out of the player's file as
+// DROP does.
 #include "attr/find.h"
 #include "attr/nesting.h"
 #include "cmd/handler.h"
+#include "cmd/internal/handed_on.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
@@ -63,6 +66,10 @@ void put::process(state& s) {
   }
 
   carry->Move(what, inside);
+  if (!inside->Carried() && !internal::SaveHandedOn(s, what)) {
+    inside->Move(what, carry);
+    return;
+  }
   if (!inside->Carried()) attr::FindCleanup(what)->DoCleanup();
   s.msg.Actor->SendGood("You put ", name, " into ", cname, ".");
   s.msg.Observer->SendInfo("You see ", who, " put something into ", cname, ".");

@@ -1,16 +1,20 @@
 // QUIT: gives the world's objects back, saves the player and takes them out
-// of the world.
+// of the world. A player whose save fails stays in the world, keeping what
+// they carry; a character that must leave all the same (its connection has
+// ended) has its file kept and written later (kept_saves.h).
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/hooks.h"
 #include "cmd/junk.h"
+#include "cmd/kept_saves.h"
 #include "stats/players.h"
 
 namespace cmd {
 namespace {
 
-// Whether the save of the last QUIT this thread ran wrote the file: a
-// command runs wholly on the thread that called Parse.
+// Set by Leave around its QUIT, and whether that QUIT's save wrote the
+// player file: a command runs wholly on the thread that called Parse.
+thread_local bool leaving = false;
 thread_local bool quitSaved = false;
 
 // Junks every world object the actor carries, at any depth; collectable
@@ -36,6 +40,16 @@ void quit::process(state& s) {
   giveBack(s, s.actor);
   s.scriptActor({"SAVE"});
   quitSaved = s.ok;
+  if (!quitSaved && !leaving) {
+    s.msg.Actor->SendBad(
+        "You stay in the world, as your character could not be saved. Try QUIT again in a while.");
+    s.ok = false;
+    return;
+  }
+  if (!quitSaved) {
+    if (auto file = Compose(s.actor, s.where.get()); file && !file->account.empty())
+      Keep(std::move(*file));
+  }
   attr::FindPlayer(s.actor)->SetPromptStyle(has::StyleNone);
   if (s.where) {
     s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("someone"),
@@ -49,6 +63,10 @@ void quit::process(state& s) {
 }
 
 bool Leave(const std::shared_ptr<has::Thing>& actor) {
+  struct leavingNow {
+    leavingNow() { leaving = true; }
+    ~leavingNow() { leaving = false; }
+  } now;
   quitSaved = false;
   Parse(actor, "QUIT");
   return quitSaved;

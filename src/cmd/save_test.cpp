@@ -13,6 +13,8 @@
 
 #include "attr/event_testing.h"
 #include "cmd/handler.h"
+#include "cmd/hooks.h"
+#include "cmd/kept_saves.h"
 #include "cmd/testing.h"
 #include "config/settings.h"
 #include "recordjar/decode.h"
@@ -167,6 +169,33 @@ TEST_F(SaveTest, QuitGivesTheWorldsObjectsBackAndKeepsTheBag) {
   EXPECT_THAT(inv->Disabled(), Not(Contains(ann.thing)));
   std::ifstream in(file());
   EXPECT_EQ(recordjar::Read(in, "description").size(), 4u);
+}
+
+// A save that fails keeps a player who typed QUIT in the world with all
+// they carry; one whose connection ends leaves, the file kept for later.
+TEST_F(SaveTest, AFailedSaveAtQuitKeepsThePlayerInTheWorld) {
+  fs::remove_all(dir / "players");
+  std::ofstream(dir / "players") << "not a directory";
+  EXPECT_EQ(Parse(ann.thing, "QUIT"), "QUIT");
+  EXPECT_EQ(ann.out->Take(), yellow + "You junk a lamp.\n" + red +
+                                 "Oops! There was an error saving. Please notify admin.\n" + red +
+                                 "You stay in the world, as your character could not be saved. Try "
+                                 "QUIT again in a while.\n" +
+                                 std::string(prompt));
+  auto inv = attr::FindInventory(hall);
+  EXPECT_THAT(inv->Contents(), Contains(ann.thing));
+  EXPECT_THAT(attr::FindInventory(ann.thing)->Contents(), ElementsAre(bag));
+
+  EXPECT_FALSE(Leave(ann.thing));
+  EXPECT_THAT(inv->Contents(), Not(Contains(ann.thing)));
+  EXPECT_THAT(Unsaved(), ElementsAre("Ann"));
+  ASSERT_TRUE(Kept(std::string(hash)));
+  EXPECT_NE(Kept(std::string(hash))->find(coin->UID()), std::string::npos);
+
+  fs::remove(dir / "players");
+  fs::create_directory(dir / "players");
+  EXPECT_THAT(SaveKept(), ::testing::IsEmpty());
+  EXPECT_NE(read(file()).find(coin->UID()), std::string::npos);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
 #include <asio/io_context.hpp>
+#include <asio/steady_timer.hpp>
 #include <atomic>
 #include <memory>
 #include <sched.h>
@@ -64,6 +65,13 @@ void Run(int threads) {
 
 void Stop() {
   for (auto& c : pool().all) c->stop();
+}
+
+void After(std::chrono::nanoseconds delay, std::function<void()> task) {
+  auto timer = std::make_shared<asio::steady_timer>(Context(), delay);
+  timer->async_wait([timer, task = std::move(task)](const std::error_code& ec) {
+    if (!ec) task();
+  });
 }
 
 }  // namespace event

@@ -7,6 +7,9 @@
 // Thread safety: every function may be used from any thread.
 #pragma once
 
+#include <chrono>
+#include <functional>
+
 namespace asio {
 class io_context;
 }  // namespace asio
@@ -30,6 +33,10 @@ int Workers();
 // first), until Stop(). `threads` beyond the number of contexts also run the
 // first one; zero or less means one per context. Call it once.
 void Run(int threads = 0);
+
+// Runs `task` on Context() once `delay` has passed; a fault in it is not
+// caught. Never fails.
+void After(std::chrono::nanoseconds delay, std::function<void()> task);
 
 // Makes Run return once the work in hand is done; pending timers stay queued.
 void Stop();

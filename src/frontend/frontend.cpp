@@ -1,5 +1,6 @@
 #include "frontend/frontend.h"
 
+#include "cmd/hooks.h"
 #include "cmd/state.h"
 #include "config/settings.h"
 #include "attr/find.h"
@@ -96,7 +97,7 @@ void Frontend::Close() {
   std::unique_lock<std::mutex> hold;
   if (st->session && !st->holding) hold = std::unique_lock(st->session->mu);
   // A front end taken over has neither player nor account any more.
-  if (st->player && stats::Find(st->player)) cmd::Parse(st->player, "QUIT");
+  if (st->player && stats::Find(st->player)) cmd::Leave(st->player);
   if (!st->account.empty()) {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);

@@ -55,8 +55,10 @@ class Frontend : public has::Writer {
   std::string Shutdown();
   // Close for a connection that goes to the next process: a player in the
   // game leaves it as with QUIT. Returns what the next process resumes:
-  // STAGE (game or menu), ACCOUNT and, in the game, LOCATION ("ZONE:REF");
-  // empty in the dialogue, which starts again at the greeting.
+  // STAGE (game or menu), ACCOUNT and, in the game, LOCATION ("ZONE:REF"),
+  // and when the save failed the player file (UNSAVED, in hexadecimal) and
+  // the character's NAME, for the next process to keep; empty in the
+  // dialogue, which starts again at the greeting.
   recordjar::Record HandOver();
   // The front end as the writer of its own buffer: the text and the prompt
   // "\033[35m>" in one write to the output.

@@ -7,6 +7,7 @@
 #include "attr/find.h"
 #include "attr/start.h"
 #include "cmd/hooks.h"
+#include "cmd/kept_saves.h"
 #include "cmd/state.h"
 #include "frontend/frontend.h"
 #include "frontend/session.h"
@@ -32,10 +33,32 @@ std::string field(const recordjar::Record& r, const char* name) {
   return it == r.end() ? std::string() : recordjar::decode::String(it->second);
 }
 
+// A player file as one word of hexadecimal digits, for a field of the
+// hand-over record, and back.
+std::string hex(std::string_view bytes) {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (unsigned char c : bytes) out.append({digits[c >> 4], digits[c & 15]});
+  return out;
+}
+std::string unhex(std::string_view text) {
+  auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
+  std::string out;
+  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
+    out += static_cast<char>(value(text[i]) << 4 | value(text[i + 1]));
+  return out;
+}
+
 // Loads the character of account `hash` as login does, without a password:
-// the previous process had logged it in. False (logged) when it cannot.
-bool loadCharacter(Frontend::state& f, const std::string& hash) {
+// the previous process had logged it in. A character the previous process
+// could not save came with the hand-over (UNSAVED) and is kept here. False
+// (logged) when it cannot.
+bool loadCharacter(Frontend::state& f, const std::string& hash, const recordjar::Record& r) {
   if (hash.empty()) return false;
+  if (const auto unsaved = field(r, "UNSAVED"); !unsaved.empty()) {
+    cmd::Keep({hash, field(r, "NAME"), unhex(unsaved)});
+  }
   f.trying = hash;
   auto data = readPlayerFile(f);
   if (!data) return false;
@@ -107,7 +130,13 @@ recordjar::Record Frontend::HandOver() {
     r["ACCOUNT"] = recordjar::encode::String(st->account);
     if (playing) {
       r["LOCATION"] = recordjar::encode::String(zones::PlaceRef(attr::FindLocate(st->player)->Where().get()));
-      if (!cmd::Leave(st->player)) CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
+      if (!cmd::Leave(st->player)) {
+        CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
+        if (auto kept = cmd::Kept(st->account)) {
+          r["UNSAVED"] = hex(*kept);
+          r["NAME"] = recordjar::encode::String(attr::FindName(st->player)->GetName("Someone"));
+        }
+      }
     }
   }
   Close();
@@ -119,7 +148,7 @@ void resumeStage(Frontend::state& f) {
   const auto stage = field(r, "STAGE");
   auto notice = field(r, "NOTICE");
   if (notice.empty()) notice = rebooted;
-  if ((stage != "game" && stage != "menu") || !loadCharacter(f, field(r, "ACCOUNT"))) {
+  if ((stage != "game" && stage != "menu") || !loadCharacter(f, field(r, "ACCOUNT"), r)) {
     greetingDisplay(f);
     return;
   }

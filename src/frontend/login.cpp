@@ -9,6 +9,7 @@
 #include "attr/find.h"
 #include "attr/nesting.h"
 #include "attr/player.h"
+#include "cmd/kept_saves.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
@@ -61,8 +62,9 @@ void passwordDisplay(Frontend::state& f) {
 void NewLogin(Frontend::state& f) { accountDisplay(f); }
 
 // The whole player file, or nullopt with the log line when it cannot be
-// opened or closed.
+// opened or closed. A file kept unsaved is newer than the one on disk.
 std::optional<std::string> readPlayerFile(Frontend::state& f) {
+  if (auto kept = cmd::Kept(f.trying)) return kept;
   const auto path = std::filesystem::path(config::Server.DataDir) / "players" / (f.trying + ".ykd");
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {

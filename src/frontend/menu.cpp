@@ -58,7 +58,8 @@ void gameProcess(Frontend::state& f) {
   const auto here = attr::FindLocate(f.player)->Where();
   const auto word = cmd::Parse(f.player, f.input);
   if (word == "PASSWORD") return ChangePassword(f);
-  if (word != "QUIT") return;
+  // A QUIT whose save failed leaves the player in the game.
+  if (word != "QUIT" || stats::Find(f.player)) return;
   // Where QUIT saved the character is where the next entry goes.
   f.resumeAt = zones::PlaceRef(here.get());
   f.buf = message::AcquireBuffer();

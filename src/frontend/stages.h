@@ -73,7 +73,8 @@ void NewGame(Frontend::state& f);
 void ResumeGame(Frontend::state& f);
 
 // Login's pieces that a connection taken over reuses. The player file of
-// f.trying, or nullopt with the log line when it cannot be opened or closed.
+// f.trying (the one kept unsaved, when there is one: kept_saves.h), or
+// nullopt with the log line when it cannot be opened or closed.
 std::optional<std::string> readPlayerFile(Frontend::state& f);
 // The character from the player file's records after the account record;
 // nullptr (logged) when the file is damaged.

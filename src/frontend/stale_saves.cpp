@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "cmd/player_file.h"
 #include "config/settings.h"
 #include "logging/log.h"
 
@@ -10,6 +11,7 @@ namespace frontend {
 
 void RemoveStaleSaves() {
   namespace fs = std::filesystem;
+  cmd::CompleteInterruptedSaves();
   std::error_code ec;
   for (fs::directory_iterator it(fs::path(config::Server.DataDir) / "players", ec), end;
        !ec && it != end; it.increment(ec)) {

@@ -17,6 +17,7 @@
 #include <sstream>
 #include <vector>
 
+#include "cmd/kept_saves.h"
 #include "comms/comms.h"
 #include "config/settings.h"
 #include "event/pool.h"
@@ -219,6 +220,12 @@ std::optional<std::string> Reboot(std::string account, std::string reason) {
     return "cannot run " + binary + ": " + errorText(binary.empty() ? ENOENT : errno);
   }
   if (comms::Listener().descriptor < 0) return "there is no listener to hand over";
+  // A file kept unsaved lives in this process's memory only.
+  if (const auto unsaved = cmd::Unsaved(); !unsaved.empty()) {
+    std::string names;
+    for (const auto& n : unsaved) names += (names.empty() ? "" : ", ") + n;
+    return "characters not saved yet: " + names;
+  }
   if (!BeginReboot()) return "a shutdown or reboot is under way";
   asio::post(event::Context(), [account = std::move(account), reason = std::move(reason)]() mutable {
     reboot(std::move(account), std::move(reason));

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "cmd/kept_saves.h"
 #include "comms/comms.h"
 #include "event/pool.h"
 #include "logging/log.h"
@@ -40,6 +41,16 @@ const char* signalName(int signo) {
 
 void flushLog() { spdlog::default_logger_raw()->flush(); }
 
+// Tries the characters whose save failed as they left once more, and names
+// those it still cannot save.
+void reportUnsaved() {
+  const auto unsaved = cmd::SaveKept();
+  if (unsaved.empty()) return;
+  std::string names;
+  for (const auto& n : unsaved) names += (names.empty() ? "" : ", ") + n;
+  LOG("Shutdown: characters never saved: {}", names);
+}
+
 void awaitSignal(std::shared_ptr<asio::signal_set> signals) {
   signals->async_wait([signals](const std::error_code& ec, int signo) {
     if (ec) return;
@@ -69,6 +80,7 @@ void awaitClosed(std::shared_ptr<waiting> w) {
     if (ec) return;
     if (comms::Connections() == 0) {
       LOG("Shutdown: every connection closed");
+      reportUnsaved();
       LOG("Server stopped.");
       event::Stop();
       return;
@@ -83,6 +95,7 @@ void awaitClosed(std::shared_ptr<waiting> w) {
     for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
     LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}",
         bound.count(), comms::Connections(), names.empty() ? "nobody" : names);
+    reportUnsaved();
     flushLog();
     std::_Exit(EXIT_FAILURE);
   });

@@ -13,7 +13,9 @@ void HandleSignals();
 // Stops accepting, takes every player out of the world as QUIT does (the
 // rest is saved), closes every connection with its farewell and then stops
 // event::Run, all within 10 s; past that the process exits with a failure
-// status, logging who was not saved. `why` goes to the log. Runs once.
+// status, logging who was not saved. Characters whose save failed as they
+// left are tried once more and those still unsaved named in the log
+// ("Shutdown: characters never saved: NAMES"). `why` goes to the log. Runs once.
 void Shutdown(std::string_view why);
 
 // Claims the stop for a reboot; false when a shutdown or reboot is under way.

@@ -7,6 +7,10 @@
 
 namespace cmd::internal {
 
+// What the actor is told when their player file could not be written.
+inline constexpr std::string_view saveFailed =
+    "Oops! There was an error saving. Please notify admin.";
+
 // The words joined with single spaces.
 std::string Join(const std::vector<std::string>& words);
 

@@ -1,0 +1,25 @@
+#include "cmd/internal/handed_on.h"
+
+#include <vector>
+
+#include "cmd/internal/text.h"
+#include "cmd/player_file.h"
+
+namespace cmd::internal {
+
+bool SaveHandedOn(state& s, const std::shared_ptr<has::Thing>& thing,
+                  const std::shared_ptr<has::Thing>& receiver) {
+  if (!thing->Collectable()) return true;
+  std::vector<PlayerFile> files;
+  for (const auto& who : {s.actor, receiver}) {
+    if (!who) continue;
+    auto file = Compose(who, s.where.get());
+    if (file && !file->account.empty()) files.push_back(std::move(*file));
+  }
+  if (files.empty()) return true;
+  const bool saved = files.size() == 1 ? Write(files.front()) : WriteTogether(files);
+  if (!saved) s.msg.Actor->SendBad(saveFailed);
+  return saved;
+}
+
+}  // namespace cmd::internal

@@ -1,0 +1,132 @@
+#include "cmd/kept_saves.h"
+
+#include <algorithm>
+#include <chrono>
+#include <map>
+#include <mutex>
+
+#include "event/pool.h"
+#include "logging/log.h"
+#include "text/text.h"
+
+namespace cmd {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr std::chrono::seconds firstDelay = 1s, longestDelay = 1min;
+
+struct keeper {
+  std::mutex mu;                                         // held while a kept file is written
+  std::map<std::string, PlayerFile, std::less<>> files;  // GUARDED_BY(mu), by account
+  std::chrono::seconds delay = firstDelay;               // GUARDED_BY(mu): before the next try
+  bool scheduled = false;                                // GUARDED_BY(mu)
+};
+
+keeper& kept() {
+  static auto* k = new keeper();  // never destroyed: a timer may fire at exit
+  return *k;
+}
+
+void logKept(const PlayerFile& f, std::chrono::seconds delay) {
+  LOG("Character kept unsaved: {} ({}.ykd); saving again in {}", f.name, f.account,
+      text::FormatDuration(delay));
+}
+
+// Writes what it can; the rest is tried again after twice the delay.
+// REQUIRES: k.mu is held.
+std::vector<std::string> writeKept(keeper& k) {
+  std::vector<std::string> left;
+  for (auto it = k.files.begin(); it != k.files.end();) {
+    if (internal::writeFile(it->second)) {
+      LOG("Kept character saved: {} ({}.ykd)", it->second.name, it->second.account);
+      it = k.files.erase(it);
+    } else {
+      left.push_back(it->second.name);
+      ++it;
+    }
+  }
+  std::sort(left.begin(), left.end());
+  return left;
+}
+
+void schedule(keeper& k);
+
+void retry() {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  k.scheduled = false;
+  writeKept(k);
+  if (k.files.empty()) {
+    k.delay = firstDelay;
+    return;
+  }
+  k.delay = std::min<std::chrono::seconds>(k.delay * 2, longestDelay);
+  for (const auto& [account, f] : k.files) logKept(f, k.delay);
+  schedule(k);
+}
+
+// REQUIRES: k.mu is held.
+void schedule(keeper& k) {
+  if (k.scheduled) return;
+  k.scheduled = true;
+  event::After(k.delay, retry);
+}
+
+}  // namespace
+
+void Keep(PlayerFile file) {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  logKept(file, k.delay);
+  auto account = file.account;
+  k.files.insert_or_assign(std::move(account), std::move(file));
+  schedule(k);
+}
+
+std::optional<std::string> Kept(std::string_view account) {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  auto it = k.files.find(account);
+  if (it == k.files.end()) return std::nullopt;
+  return it->second.text;
+}
+
+std::vector<std::string> SaveKept() {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  return writeKept(k);
+}
+
+std::vector<std::string> Unsaved() {
+  auto& k = kept();
+  std::lock_guard lock(k.mu);
+  std::vector<std::string> names;
+  for (const auto& [account, f] : k.files) names.push_back(f.name);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool internal::superseding(const std::vector<std::string>& accounts,
+                           const std::function<bool()>& write) {
+  auto& k = kept();
+  std::vector<PlayerFile> replaced;
+  {
+    std::lock_guard lock(k.mu);
+    for (const auto& a : accounts) {
+      if (auto node = k.files.extract(a)) replaced.push_back(std::move(node.mapped()));
+    }
+  }
+  if (write()) return true;
+  if (!replaced.empty()) {
+    std::lock_guard lock(k.mu);
+    for (auto& f : replaced) {
+      auto account = f.account;
+      k.files.try_emplace(std::move(account), std::move(f));
+    }
+    schedule(k);
+  }
+  return false;
+}
+
+}  // namespace cmd
