@@ -219,15 +219,17 @@ void passwordProcess(Frontend::state& f) {
   {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);
-    if (a.inUse.count(f.trying) && config::Login.Takeover) return OfferTakeover(f);
     if (a.inUse.count(f.trying)) {
+      // A takeover moves the character already in play: the one read here
+      // is not needed whatever the answer.
+      character->Free();
+      if (config::Login.Takeover) return OfferTakeover(f);
       CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
       f.send(red,
              "Acount is already logged in. If your connection to the server was unceramoniously "
              "terminated you may "
              "need to wait a while for the account to automatically logout.\n",
              reset);
-      character->Free();
       NewLogin(f);
       return;
     }
