@@ -192,7 +192,7 @@ void incorrectLogin(Frontend::state& f) {
 // have pushed the pause back since this one waited for it. Such a password
 // is not checked and counts for nothing.
 bool admitted(Frontend::state& f) {
-  if (f.host.empty() || Throttle().Admits(f.trying, f.host, LoginThrottle::Clock::now())) {
+  if (f.host.empty() || Throttle().Admit(f.trying, f.host, LoginThrottle::Clock::now())) {
     return true;
   }
   f.send(red, "Too many failed logins just now. Please wait a moment and try again.\n", reset);

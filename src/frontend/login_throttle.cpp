@@ -6,15 +6,25 @@
 
 namespace frontend {
 
+namespace {
+
+// 1, 2, 4, 8, 8, ... times Login.FailDelay for the `failures`th failure.
+std::chrono::seconds accountDelay(int failures) {
+  return config::Login.FailDelay * (1 << std::min(failures - 1, 3));
+}
+
+}  // namespace
+
 LoginThrottle::Failures LoginThrottle::Failed(const std::string& account, const std::string& host,
                                               Clock::time_point now) {
   std::lock_guard lock(mu);
   auto& a = countLocked(accounts, account, now);
   a.failures = std::min(a.failures + 1, maxFailures);
-  // 1, 2, 4, 8, 8, ... times Login.FailDelay.
-  a.notBefore = now + config::Login.FailDelay * (1 << std::min(a.failures - 1, 3));
+  a.last = now;
+  a.notBefore = now + accountDelay(a.failures);
   auto& h = countLocked(hosts, host, now);
   h.failures = std::min(h.failures + 1, hostMaxFailures);
+  h.last = now;
   if (h.failures == hostMaxFailures) h.notBefore = now + config::Login.FailDelay * 8;
   return {a.failures, h.failures};
 }
@@ -31,10 +41,18 @@ LoginThrottle::Clock::time_point LoginThrottle::NotBefore(const std::string& hos
   return account.empty() ? h : std::max(h, notBeforeLocked(accounts, account));
 }
 
-bool LoginThrottle::Admits(const std::string& account, const std::string& host,
-                           Clock::time_point now) const {
+bool LoginThrottle::Admit(const std::string& account, const std::string& host,
+                          Clock::time_point now) {
   std::lock_guard lock(mu);
-  return now >= notBeforeLocked(accounts, account) && now >= notBeforeLocked(hosts, host);
+  if (now < notBeforeLocked(accounts, account) || now < notBeforeLocked(hosts, host)) return false;
+  // Checks under way at once must not all go through: each holds the
+  // others back as its failure would.
+  auto& a = countLocked(accounts, account, now);
+  a.notBefore = now + accountDelay(std::min(a.failures + 1, maxFailures));
+  if (auto h = hosts.find(host); h != hosts.end() && h->second.failures == hostMaxFailures) {
+    h->second.notBefore = now + config::Login.FailDelay * 8;
+  }
+  return true;
 }
 
 std::size_t LoginThrottle::Size() const {
@@ -56,11 +74,10 @@ LoginThrottle::entry& LoginThrottle::countLocked(table& t, const std::string& ke
         return a.second.last < b.second.last;
       }));
     }
-    at = t.emplace(key, entry{}).first;
+    at = t.emplace(key, entry{0, now, {}}).first;
   }
   auto& e = at->second;
-  if (e.failures > 0 && now - e.last >= expiry) e = entry{};
-  e.last = now;
+  if (e.failures > 0 && now - e.last >= expiry) e = entry{0, now, {}};
   return e;
 }
 

@@ -48,16 +48,19 @@ class LoginThrottle {
   // for it. The epoch when it need not wait.
   Clock::time_point NotBefore(const std::string& host, const std::string& account = {}) const;
   // Whether a password for `account` from `host` may be checked at `now`:
-  // false when another connection's failure, since this one waited for
-  // NotBefore, pushed the time back.
-  bool Admits(const std::string& account, const std::string& host, Clock::time_point now) const;
+  // false while another connection's password for it is being checked, or
+  // when that one's failure pushed the time back since this one waited for
+  // NotBefore. When it may, the passwords of other connections for the
+  // account (and from the address, past its cap) are held back as a failure
+  // would hold them, until this one fails (Failed) or succeeds (Succeeded).
+  bool Admit(const std::string& account, const std::string& host, Clock::time_point now);
   // The accounts and addresses kept.
   std::size_t Size() const;
 
  private:
   struct entry {
     int failures = 0;
-    Clock::time_point last;       // of the last failure
+    Clock::time_point last;       // of the last failure (of the first check, while none)
     Clock::time_point notBefore;  // of the next answer
   };
   using table = std::unordered_map<std::string, entry>;

@@ -35,14 +35,14 @@ TEST_F(LoginThrottleTest, EachFailureDelaysTheAccountsNextPasswordFromAnyAddress
     EXPECT_EQ(f.account, s.failures);
     EXPECT_EQ(f.Closes(), s.closes);
     EXPECT_EQ(throttle.NotBefore("198.51.100.9", "victim"), now + s.wait) << "from anywhere";
-    EXPECT_FALSE(throttle.Admits("victim", "198.51.100.9", now + s.wait - 1ms));
-    EXPECT_TRUE(throttle.Admits("victim", "198.51.100.9", now + s.wait));
+    EXPECT_FALSE(throttle.Admit("victim", "198.51.100.9", now + s.wait - 1ms));
+    EXPECT_TRUE(throttle.Admit("victim", "198.51.100.9", now + s.wait));
     now += s.wait;  // the next attempt comes as soon as it may
   }
   // Neither the address nor another account is held up by the account's count.
   EXPECT_EQ(throttle.NotBefore("192.0.2.1"), none);
   EXPECT_EQ(throttle.NotBefore("192.0.2.1", "owner"), none);
-  EXPECT_TRUE(throttle.Admits("owner", "192.0.2.1", now));
+  EXPECT_TRUE(throttle.Admit("owner", "192.0.2.1", now));
   config::Login.FailDelay = 0s;
   EXPECT_EQ(throttle.Failed("other", "192.0.2.3", now).account, 1);
   EXPECT_EQ(throttle.NotBefore("192.0.2.3", "other"), now);
@@ -63,7 +63,7 @@ TEST_F(LoginThrottleTest, AnAddressIsHeldBackOnlyPastItsOwnHigherCap) {
     EXPECT_EQ(f.host, LoginThrottle::hostMaxFailures);
     EXPECT_TRUE(f.Closes());
     EXPECT_EQ(throttle.NotBefore("192.0.2.1"), now + 8s) << "not queued up";
-    EXPECT_FALSE(throttle.Admits("fresh", "192.0.2.1", now + 7s));
+    EXPECT_FALSE(throttle.Admit("fresh", "192.0.2.1", now + 7s));
     now += 8s;
   }
   EXPECT_EQ(throttle.NotBefore("192.0.2.2"), none);
@@ -86,10 +86,17 @@ TEST_F(LoginThrottleTest, ALoginClearsItsAccountOnlyNotTheAddress) {
 TEST_F(LoginThrottleTest, ConnectionsWaitingTogetherGetOneGuessPerPause) {
   throttle.Failed("victim", "192.0.2.1", t0);
   const auto at = throttle.NotBefore("198.51.100.1", "victim");
-  EXPECT_TRUE(throttle.Admits("victim", "198.51.100.1", at));
+  EXPECT_TRUE(throttle.Admit("victim", "198.51.100.1", at));
+  EXPECT_FALSE(throttle.Admit("victim", "198.51.100.2", at)) << "while the first is checked";
   throttle.Failed("victim", "198.51.100.1", at);
-  EXPECT_FALSE(throttle.Admits("victim", "198.51.100.2", at));
-  EXPECT_FALSE(throttle.Admits("victim", "198.51.100.1", at + 1ms));
+  EXPECT_FALSE(throttle.Admit("victim", "198.51.100.2", at + 1ms));
+  EXPECT_TRUE(throttle.Admit("victim", "198.51.100.2", at + 4s));
+  // A first password for an account holds the others back as well, until
+  // it succeeds.
+  EXPECT_TRUE(throttle.Admit("fresh", "192.0.2.1", t0));
+  EXPECT_FALSE(throttle.Admit("fresh", "192.0.2.2", t0));
+  throttle.Succeeded("fresh");
+  EXPECT_TRUE(throttle.Admit("fresh", "192.0.2.2", t0));
 }
 
 TEST_F(LoginThrottleTest, ACountIsForgottenTenMinutesAfterItsLastFailure) {
