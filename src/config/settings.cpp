@@ -115,6 +115,10 @@ constexpr std::array keys = {
         [](std::string_view r) {
           Login.FailDelay = std::max(decode::Duration(r), std::chrono::seconds(0));
         }},
+    Key{"LOGIN.ACCOUNTSPERHOUR",
+        [](std::string_view r) {
+          Login.AccountsPerHour = std::max<std::int64_t>(decode::Integer(r), 0);
+        }},
     Key{"LOGIN.TAKEOVER", [](std::string_view r) { Login.Takeover = decode::Boolean(r); }},
     Key{"LOGIN.RESUME", [](std::string_view r) { Login.Resume = decode::Boolean(r); }},
     Key{"LOGIN.WELCOME", [](std::string_view r) { Login.Welcome = decode::String(r); }},

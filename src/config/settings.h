@@ -55,6 +55,7 @@ struct LoginGroup {
   std::int64_t PasswordLength = 10;  // bytes
   std::int64_t SaltLength = 32;      // bytes
   std::chrono::seconds FailDelay = std::chrono::seconds(1);  // first pause after a failed login
+  std::int64_t AccountsPerHour = 0;  // new accounts one address may create an hour; 0: no limit
   bool Takeover = false;  // a login to an account in the game may take its session over
   bool Resume = false;    // the player file keeps the location; entering goes back there
   std::string Welcome;    // a line sent after the welcome of a login or a new account

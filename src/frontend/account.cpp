@@ -16,6 +16,7 @@
 #include "attr/player.h"
 #include "cmd/state.h"
 #include "config/settings.h"
+#include "frontend/account_quota.h"
 #include "frontend/accounts.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
@@ -30,6 +31,17 @@ constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[
 const RE2& verifyName() {
   static const RE2 pattern("^[a-zA-Z]+$");
   return pattern;
+}
+
+// Whether the remote address may create another account (Login.AccountsPerHour);
+// else the refusal and back to the account question.
+bool allowed(Frontend::state& f) {
+  if (f.host.empty() || Quota().Allows(f.host, AccountQuota::Clock::now())) return true;
+  f.forgetPassword();
+  f.send(red, "Too many accounts have been created from your address. Please try again later.\n",
+         reset);
+  NewLogin(f);
+  return false;
 }
 
 void cancel(Frontend::state& f) {
@@ -51,6 +63,7 @@ void genderProcess(Frontend::state& f);
 void write(Frontend::state& f);
 
 void explainAccountDisplay(Frontend::state& f) {
+  if (!allowed(f)) return;
   f.send(
       "Your account ID can be anything you can remember: an email address, a book title, a film "
       "title, a quote. You can use upper and lower case characters, numbers and symbols. The only "
@@ -113,6 +126,7 @@ void confirmPasswordProcess(Frontend::state& f) {
     f.send(red, "Passwords do not match, please try again.\n", reset);
     return newPasswordDisplay(f);
   }
+  f.stored = StoredPassword(f.salt, f.input);
   nameDisplay(f);
 }
 
@@ -175,6 +189,9 @@ bool saved(const std::string& hash) {
 void write(Frontend::state& f) {
   auto& a = AccountsInUse();
   std::lock_guard lock(a.mu);
+  // Asked again under the lock: connections from one address may have come
+  // this far together.
+  if (!allowed(f)) return;
   if (taken(f.newAccount) || a.inUse.count(f.newAccount)) {
     f.forgetPassword();
     f.send(red, "The account ID you used is not available.\n", reset);
@@ -185,8 +202,7 @@ void write(Frontend::state& f) {
   OpenSession(f, a);
 
   auto player = attr::NewPlayer(f.output);
-  player->GetAccount().Set(f.account, Base64URL(f.password), f.salt,
-                           std::chrono::system_clock::now());
+  player->GetAccount().Set(f.account, f.stored, f.salt, std::chrono::system_clock::now());
   f.forgetPassword();
   CONNLOG(f.log, "New account created: {}.ykd", f.account);
 
@@ -208,6 +224,7 @@ void write(Frontend::state& f) {
     f.send(red, "Your account could not be created. Please try again later.\n", reset);
     return NewLogin(f);
   }
+  if (!f.host.empty()) Quota().Created(f.host, AccountQuota::Clock::now());
   f.send(green, "\nWelcome ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   if (!config::Login.Welcome.empty()) f.send(config::Login.Welcome);
   NewMenu(f);

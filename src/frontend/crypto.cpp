@@ -1,8 +1,11 @@
 #include "frontend/crypto.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <charconv>
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -15,6 +18,58 @@ void randomBytes(std::span<unsigned char> out) {
   if (!out.empty() && RAND_bytes(out.data(), static_cast<int>(out.size())) != 1) {
     throw std::runtime_error("the cryptographic random source failed");
   }
+}
+
+constexpr std::string_view scryptMark = "$scrypt$";
+
+// scrypt's cost: N = 2^ln blocks of 128 * r bytes, p lanes.
+struct cost {
+  int ln = 14, r = 8, p = 1;
+  bool operator==(const cost&) const = default;
+  std::uint64_t memory() const {
+    return 128u * static_cast<std::uint64_t>(r) * ((1u << ln) + 2 + p);
+  }
+  bool bounded() const {
+    return ln >= 1 && ln <= 24 && r >= 1 && p >= 1 && p <= 4 && memory() <= (64u << 20);
+  }
+};
+constexpr cost made{};  // ~45 ms and 16 MiB here
+
+std::string costText(cost c) {
+  return "ln=" + std::to_string(c.ln) + ",r=" + std::to_string(c.r) + ",p=" + std::to_string(c.p);
+}
+
+// The cost named at the front of `rest` ("ln=14,r=8,p=1$..."), and `rest`
+// moved past its '$'; false when there is none.
+bool readCost(std::string_view& rest, cost& c) {
+  for (auto [name, value] : {std::pair{"ln=", &c.ln}, {",r=", &c.r}, {",p=", &c.p}}) {
+    if (!rest.starts_with(name)) return false;
+    rest.remove_prefix(std::string_view(name).size());
+    const auto [end, ec] = std::from_chars(rest.data(), rest.data() + rest.size(), *value);
+    if (ec != std::errc()) return false;
+    rest.remove_prefix(static_cast<std::size_t>(end - rest.data()));
+  }
+  if (!rest.starts_with('$')) return false;
+  rest.remove_prefix(1);
+  return true;
+}
+
+// The Base64 of the scrypt key of `password` with `salt` at cost `c`.
+std::string scryptKey(std::string_view salt, std::string_view password, cost c) {
+  Digest key{};
+  if (EVP_PBE_scrypt(password.data(), password.size(),
+                     reinterpret_cast<const unsigned char*>(salt.data()), salt.size(),
+                     std::uint64_t{1} << c.ln, static_cast<std::uint64_t>(c.r),
+                     static_cast<std::uint64_t>(c.p), c.memory(), key.data(), key.size()) != 1) {
+    throw std::runtime_error("scrypt failed");
+  }
+  auto encoded = Base64URL(key);
+  Zero(std::span(reinterpret_cast<char*>(key.data()), key.size()));
+  return encoded;
+}
+
+bool sameText(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 }  // namespace
@@ -42,6 +97,38 @@ Digest PasswordDigest(std::string_view salt, std::string_view password) {
   EVP_Digest(joined.data(), joined.size(), d.data(), &n, EVP_sha512(), nullptr);
   Zero(joined);
   return d;
+}
+
+std::string StoredPassword(std::string_view salt, std::string_view password) {
+  auto key = scryptKey(salt, password, made);
+  auto stored = std::string(scryptMark) + costText(made) + "$" + key;
+  Zero(key);
+  return stored;
+}
+
+bool PasswordMatches(std::string_view stored, std::string_view salt, std::string_view password) {
+  std::string key;
+  if (stored.starts_with(scryptMark)) {
+    auto rest = stored.substr(scryptMark.size());
+    cost c;
+    if (!readCost(rest, c) || !c.bounded()) return false;
+    key = scryptKey(salt, password, c);
+    stored = rest;
+  } else {
+    auto digest = PasswordDigest(salt, password);
+    key = Base64URL(digest);
+    Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
+  }
+  const bool same = sameText(key, stored);
+  Zero(key);
+  return same;
+}
+
+bool Outdated(std::string_view stored) {
+  if (!stored.starts_with(scryptMark)) return true;
+  auto rest = stored.substr(scryptMark.size());
+  cost c;
+  return !readCost(rest, c) || !(c == made);
 }
 
 std::string Base64URL(std::span<const unsigned char> bytes) {

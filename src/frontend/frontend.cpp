@@ -78,7 +78,7 @@ std::error_code Frontend::Parse(std::string_view input) {
 
 std::chrono::steady_clock::time_point Frontend::NotBefore() const {
   if (st->host.empty() || !st->buf) return {};  // in the game, or closed
-  return Throttle().NotBefore(st->host);
+  return Throttle().NotBefore(st->host, st->passwordAsked ? st->trying : std::string());
 }
 
 has::WriteResult Frontend::Write(std::string_view data) {

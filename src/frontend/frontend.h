@@ -43,8 +43,9 @@ class Frontend : public has::Writer {
   // Processes one input line (trimmed here); the first call, with an empty
   // line, shows the greeting. Answers the closed error once closed.
   std::error_code Parse(std::string_view input);
-  // The time before which the next line must not be parsed: after a failed
-  // login from the same address, until the game is entered.
+  // The time before which the next line must not be parsed, until the game
+  // is entered: after failed logins for the account whose password is asked,
+  // or from the same address (login_throttle.h).
   std::chrono::steady_clock::time_point NotBefore() const;
   // Ends the front end once: a player in the game quits, the account is
   // released, the player is freed.

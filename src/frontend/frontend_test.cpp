@@ -18,6 +18,8 @@
 namespace frontend {
 namespace {
 
+using namespace std::chrono_literals;
+
 const std::string prompt = "\033[35m>", red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
                   reset = "\033[0m";
 const std::string accountQuestion =
@@ -29,6 +31,9 @@ const std::string passwordQuestion =
     "Enter the password for your account ID or just press enter to cancel:";
 const std::string incorrect =
     red + "Acount ID or password is incorrect.\n" + reset + "\n" + accountQuestion + "\n" + prompt;
+const std::string tooSoon =
+    red + "Too many failed logins just now. Please wait a moment and try again.\n" + reset + "\n" +
+    accountQuestion + "\n" + prompt;
 
 std::string welcomeBack(const std::string& name) {
   return green + "Welcome back " + name + "!" + reset + "\n" + menu + "\n" + prompt;
@@ -71,6 +76,17 @@ class FrontendTest : public ::testing::Test {
     c.Type(password);
     c.Type(name);
     return c.Type(gender);
+  }
+
+  // The throttle is process-wide: each test of it guesses its own accounts
+  // from its own address.
+  const std::string host = "192.0.2.7";
+  // A new connection from `host`, greeted.
+  std::unique_ptr<Connection> From(const std::string& from) {
+    auto c = std::make_unique<Connection>();
+    c->f = std::make_unique<Frontend>(logging::NewConn(7), c->out, from);
+    c->Type("");
+    return c;
   }
 
   // Logs in from the account question; answers what the password brought.
@@ -373,44 +389,145 @@ TEST_F(FrontendTest, StaleTemporaryPlayerFilesAreRemoved) {
   EXPECT_EQ(cap.Lines().size(), 1u);
 }
 
-TEST_F(FrontendTest, FailedLoginsFromOneAddressPauseAndThenClose) {
+// A minute of guesses used to hold back everyone on the guesser's address
+// for two; the pause is now the guessed account's, from any address.
+TEST_F(FrontendTest, AFailedLoginPausesTheAccountsNextPasswordNotTheAddress) {
+  WriteAccount("cat@example.org", "correct horse", "Ref: CAT\nName: Cat\n");
+  WriteAccount("bob@example.org", "bob's password", "Ref: BOB\nName: Bob\n");
+  auto c = From("192.0.2.8");
+  c->Type("cat@example.org");
+  const auto failed = std::chrono::steady_clock::now();
+  EXPECT_EQ(c->Type("wrong horse"), incorrect);
+  EXPECT_EQ(c->f->NotBefore(), std::chrono::steady_clock::time_point{}) << "the account question";
+  c->Type("cat@example.org");
+  EXPECT_GE(c->f->NotBefore(), failed + 1s);
+  auto d = From("198.51.100.1");
+  d->Type("cat@example.org");
+  EXPECT_GE(d->f->NotBefore(), failed + 1s) << "from anywhere";
+  // A password typed before the pause is over is not checked.
+  EXPECT_EQ(d->Type("correct horse"), tooSoon);
+  auto bob = From("192.0.2.8");
+  bob->Type("bob@example.org");
+  EXPECT_EQ(bob->f->NotBefore(), std::chrono::steady_clock::time_point{});
+  EXPECT_EQ(bob->Type("bob's password"), welcomeBack("Bob"));
+}
+
+TEST_F(FrontendTest, TheFifthFailureInARowForAnAccountClosesFromAnyAddress) {
   WriteAccount("ann@example.org", "correct horse", "Ref: ANN\nName: Ann\n");
   config::Server.LogClient = true;
-  const std::string host = "192.0.2.7";
-  auto connect = [&] {
-    auto c = std::make_unique<Connection>();
-    c->f = std::make_unique<Frontend>(logging::NewConn(7), c->out, host);
-    c->Type("");
-    return c;
-  };
+  config::Login.FailDelay = 0s;
   logging::Capture cap;
-  auto c = connect();
-  EXPECT_EQ(c->f->NotBefore(), std::chrono::steady_clock::time_point{});
-  auto last = std::chrono::steady_clock::now();
+  auto c = From(host);
   for (int i = 1; i < 5; ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(Login(*c, "ann@example.org", "wrong horse"), incorrect);
-    EXPECT_GT(c->f->NotBefore(), last);  // each failure pauses the next answer longer
-    last = c->f->NotBefore();
   }
-  // The fifth failure in a row answers and closes.
   c->Type("ann@example.org");
   c->f->Parse("wrong horse");
   EXPECT_EQ(c->out->Take(), red + "Acount ID or password is incorrect.\n" + reset + "\n" + prompt);
   EXPECT_EQ(c->f->Parse("ann@example.org"), ClosedError());
   const auto hash = AccountHash("ann@example.org");
   EXPECT_TRUE(cap.Contains("[7] Login failure for " + hash + ".ykd from 192.0.2.7"));
-  // Reconnecting does not start the count again: one more failure closes.
-  auto d = connect();
+  // Reconnecting, from anywhere, does not start the count again.
+  auto d = From("198.51.100.1");
   d->Type("ann@example.org");
   EXPECT_EQ(d->f->Parse("wrong horse"), ClosedError());
-  // Another address is not held up; the right password clears the count.
-  Connection other;
-  other.Type("");
-  EXPECT_EQ(other.f->NotBefore(), std::chrono::steady_clock::time_point{});
-  auto e = connect();
+  // The right password clears the count.
+  auto e = From(host);
   EXPECT_EQ(Login(*e, "ann@example.org", "correct horse"), welcomeBack("Ann"));
-  EXPECT_EQ(e->f->NotBefore(), std::chrono::steady_clock::time_point{});
+  e->f->Close();
+  auto g = From(host);
+  EXPECT_EQ(Login(*g, "ann@example.org", "wrong horse"), incorrect);
+  EXPECT_EQ(g->f->Parse("ann@example.org"), std::error_code());
+}
+
+// Logging in to an account of one's own between guesses used to start the
+// address's count again: 46 guesses a minute instead of 10.
+TEST_F(FrontendTest, ALoginOfTheGuessersOwnDoesNotStartTheGuessedAccountsCountAgain) {
+  WriteAccount("dan@example.org", "correct horse", "Ref: DAN\nName: Dan\n");
+  WriteAccount("mallory@example.org", "mallory's own", "Ref: MAL\nName: Mallory\n");
+  config::Login.FailDelay = 0s;
+  for (int i = 1; i <= 5; ++i) {
+    SCOPED_TRACE(i);
+    auto guess = From("192.0.2.9");
+    Login(*guess, "dan@example.org", "guess " + std::to_string(i));
+    EXPECT_EQ(guess->f->Parse("x") == ClosedError(), i == 5) << "closed";
+    auto own = From("192.0.2.9");
+    EXPECT_EQ(Login(*own, "mallory@example.org", "mallory's own"), welcomeBack("Mallory"));
+  }
+}
+
+// A player file with the older SHA-512 digest logs in unchanged; the login
+// writes it again with the scrypt form, every other field as it was.
+TEST_F(FrontendTest, AnOldPlayerFileLogsInAndItsPasswordIsRenewed) {
+  const auto hash = AccountHash("ann@example.org");
+  dir.Write("players/" + hash + ".ykd",
+            "Account: " + hash +
+                "\nPassword: " + Base64URL(PasswordDigest("pepper", "correct horse")) +
+                "\nSalt: pepper\nCreated: 2020-01-02 03:04:05 +0000 UTC\nLocation: TEST:HALL\n"
+                "Colour: OFF\n%%\nRef: ANN\nName: Ann\nInventory: COIN\n\nAn adventurer.\n%%\n"
+                "Ref: COIN\nName: a coin\n");
+  auto before = ReadAccount("ann@example.org");
+  logging::Capture cap;
+  {
+    Connection c;
+    c.Type("");
+    EXPECT_EQ(Login(c, "ann@example.org", "correct horse").find("Welcome back Ann!"), 0u);
+  }
+  EXPECT_TRUE(cap.Contains("[7] Password renewed: " + hash + ".ykd"));
+  auto after = ReadAccount("ann@example.org");
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_TRUE(PasswordMatches(after[0]["PASSWORD"], "pepper", "correct horse"));
+  EXPECT_FALSE(Outdated(after[0]["PASSWORD"]));
+  after[0]["PASSWORD"] = before[0]["PASSWORD"];
+  EXPECT_EQ(after, before);
+  logging::Capture again;
+  Connection d;
+  d.Type("");
+  EXPECT_EQ(Login(d, "ann@example.org", "correct horse").find("Welcome back Ann!"), 0u);
+  EXPECT_FALSE(again.Contains("Password renewed"));
+}
+
+// 3,047 accounts a minute from one address used to be created.
+TEST_F(FrontendTest, AccountsCreatedFromOneAddressAreLimitedPerHour) {
+  const auto refused = red +
+                       "Too many accounts have been created from your address. Please try again "
+                       "later.\n" +
+                       reset + "\n" + accountQuestion + "\n" + prompt;
+  config::Login.AccountsPerHour = 2;
+  const std::string from = "192.0.2.10";
+  // From the account question to the gender answer.
+  auto create = [](Connection& c, const std::string& id) {
+    for (const auto& line : {std::string(), id, std::string("correct horse"),
+                             std::string("correct horse"), std::string("Ann")}) {
+      c.Type(line);
+    }
+    return c.Type("f");
+  };
+  for (int i = 1; i <= 2; ++i) {
+    auto c = From(from);
+    EXPECT_NE(create(*c, "quota account " + std::to_string(i)).find("Welcome Ann!"),
+              std::string::npos);
+  }
+  auto c = From(from);
+  EXPECT_EQ(c->Type(""), refused) << "at the start, before any question";
+  // Connections that started before the limit was reached are refused at the end.
+  config::Login.AccountsPerHour = 3;
+  auto d = From(from), e = From(from);
+  for (const auto* line : {"", "quota account 3", "correct horse", "correct horse", "Ann"}) {
+    d->Type(line);
+    e->Type(line == std::string("quota account 3") ? "quota account 4" : line);
+  }
+  EXPECT_NE(d->Type("f").find("Welcome Ann!"), std::string::npos);
+  EXPECT_EQ(e->Type("f"), refused);
+  EXPECT_FALSE(
+      std::filesystem::exists(dir.path / "players" / (AccountHash("quota account 4") + ".ykd")));
+  // Another address is not limited, nor anyone with the limit off.
+  auto other = From("192.0.2.11");
+  EXPECT_NE(other->Type("").find("Your account ID can be anything"), std::string::npos);
+  config::Login.AccountsPerHour = 0;
+  auto f = From(from);
+  EXPECT_NE(f->Type("").find("Your account ID can be anything"), std::string::npos);
 }
 
 TEST_F(FrontendTest, LengthsAreCountedInBytes) {
@@ -450,10 +567,8 @@ TEST_F(FrontendTest, WithoutASaltTheDigestIsOfThePasswordAlone) {
   auto jar = ReadAccount("ann@example.org");
   ASSERT_EQ(jar.size(), 2u);
   EXPECT_EQ(jar[0]["SALT"], "");
-  // SHA-512 of "abc", URL-safe Base64.
-  EXPECT_EQ(
-      jar[0]["PASSWORD"],
-      "3a81oZNherrMQXNJriBBMRLm-k6JqX6iCp7u5ktV05ohkpkqJ0_BqDa6PCOj_uu9RU1EI2Q86A4qmslPpUyknw==");
+  EXPECT_TRUE(PasswordMatches(jar[0]["PASSWORD"], "", "abc"));
+  EXPECT_FALSE(Outdated(jar[0]["PASSWORD"]));
   Connection d;
   d.Type("");
   // The password matches; c still holds the account.
@@ -562,6 +677,44 @@ TEST(CryptoTest, DigestsAndSalt) {
   ASSERT_EQ(salt.size(), 200u);
   for (char ch : salt) EXPECT_TRUE(ch > 32 && ch < 127);
   EXPECT_TRUE(Salt(0).empty());
+}
+
+TEST(CryptoTest, StoredPasswordsOfBothKindsAreToldApart) {
+  // scrypt of an empty password and salt, N = 16, r = 1, p = 1 (RFC 7914).
+  const std::vector<unsigned char> vector = {
+      0x77, 0xd6, 0x57, 0x62, 0x38, 0x65, 0x7b, 0x20, 0x3b, 0x19, 0xca, 0x42, 0xc1,
+      0x8a, 0x04, 0x97, 0xf1, 0x6b, 0x48, 0x44, 0xe3, 0x07, 0x4a, 0xe8, 0xdf, 0xdf,
+      0xfa, 0x3f, 0xed, 0xe2, 0x14, 0x42, 0xfc, 0xd0, 0x06, 0x9d, 0xed, 0x09, 0x48,
+      0xf8, 0x32, 0x6a, 0x75, 0x3a, 0x0f, 0xc8, 0x1f, 0x17, 0xe8, 0xd3, 0xe0, 0xfb,
+      0x2e, 0x0d, 0x36, 0x28, 0xcf, 0x35, 0xe2, 0x0c, 0x38, 0xd1, 0x89, 0x06};
+  const auto known = "$scrypt$ln=4,r=1,p=1$" + Base64URL(vector);
+  EXPECT_TRUE(PasswordMatches(known, "", ""));
+  EXPECT_FALSE(PasswordMatches(known, "", "x"));
+  EXPECT_FALSE(PasswordMatches(known, "x", ""));
+  EXPECT_TRUE(Outdated(known)) << "a cost other than the one made now";
+
+  const auto sha = Base64URL(PasswordDigest("pepper", "correct horse"));
+  EXPECT_TRUE(PasswordMatches(sha, "pepper", "correct horse"));
+  EXPECT_FALSE(PasswordMatches(sha, "pepper", "wrong horse"));
+  EXPECT_TRUE(Outdated(sha));
+
+  const auto stored = StoredPassword("pepper", "correct horse");
+  EXPECT_EQ(stored.rfind("$scrypt$ln=14,r=8,p=1$", 0), 0u);
+  EXPECT_EQ(stored.size(), 22u + 88u);
+  EXPECT_NE(stored, StoredPassword("salt", "correct horse"));
+  EXPECT_TRUE(PasswordMatches(stored, "pepper", "correct horse"));
+  EXPECT_FALSE(PasswordMatches(stored, "pepper", "correct horsf"));
+  EXPECT_FALSE(Outdated(stored));
+
+  // Damaged values and costs past the bounds never match (and never run).
+  const std::string key = stored.substr(22);
+  for (const std::string& bad :
+       {"$scrypt$" + key, "$scrypt$ln=14,r=8$" + key, "$scrypt$ln=14,r=8,p=1" + key,
+        "$scrypt$ln=30,r=8,p=1$" + key, "$scrypt$ln=20,r=8,p=1$" + key,
+        "$scrypt$ln=14,r=8,p=9$" + key, "$scrypt$ln=x,r=8,p=1$" + key, std::string()}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(PasswordMatches(bad, "pepper", "correct horse"));
+  }
 }
 
 // A front end taken over resumes the stage it was handed over at, and never

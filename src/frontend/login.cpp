@@ -1,6 +1,12 @@
 // Login: the account question, the password question, and rebuilding the
 // character from its player file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -16,6 +22,7 @@
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "recordjar/decode.h"
+#include "recordjar/encode.h"
 #include "recordjar/recordjar.h"
 #include "text/unicode.h"
 
@@ -54,6 +61,7 @@ void accountProcess(Frontend::state& f) {
 void passwordDisplay(Frontend::state& f) {
   f.send("Enter the password for your account ID or just press enter to cancel:");
   f.hideInput(true);
+  f.passwordAsked = true;
   f.next = passwordProcess;
 }
 
@@ -168,18 +176,70 @@ std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar:
 namespace {
 
 // The answer to a wrong password or an unknown account, counted against the
-// remote address: from the fifth failure in a row the connection closes.
+// account and the remote address; past either's cap the connection closes.
 void incorrectLogin(Frontend::state& f) {
   f.send(red, incorrect, reset);
   if (f.host.empty()) return NewLogin(f);
-  const int failures = Throttle().Failed(f.host, LoginThrottle::Clock::now());
+  const auto failures = Throttle().Failed(f.trying, f.host, LoginThrottle::Clock::now());
   // One line for tools that ban addresses (fail2ban and the like).
   if (config::Server.LogClient) {
     CONNLOG(f.log, "Login failure for {}.ykd from {}", f.trying, f.host);
   }
-  if (failures < LoginThrottle::maxFailures) return NewLogin(f);
+  if (!failures.Closes()) return NewLogin(f);
   f.buf->Deliver(*f.self);
   f.close();
+}
+
+// Whether the password may be checked now: another connection's failure may
+// have pushed the pause back since this one waited for it. Such a password
+// is not checked and counts for nothing.
+bool admitted(Frontend::state& f) {
+  if (f.host.empty() || Throttle().Admit(f.trying, f.host, LoginThrottle::Clock::now())) {
+    return true;
+  }
+  f.send(red, "Too many failed logins just now. Please wait a moment and try again.\n", reset);
+  NewLogin(f);
+  return false;
+}
+
+// Writes `data` to a new file at `path` and flushes it to disk; 0, else the
+// errno of the step that failed.
+int writeFile(const std::filesystem::path& path, std::string_view data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return errno;
+  int err = config::Server.SetPermissions && ::fchmod(fd, 0660) != 0 ? errno : 0;
+  while (err == 0 && !data.empty()) {
+    const auto n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno != EINTR) err = errno;
+    if (n > 0) data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  if (err == 0 && ::fsync(fd) != 0) err = errno;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  return err;
+}
+
+// Replaces the Password of the account record, first of `jar`, by `renewed`
+// and writes the player file again as it was read otherwise: a temporary
+// file flushed to disk and renamed over it. A failure is logged; the next
+// save writes the new form.
+// REQUIRES: f.account is claimed (no save of it runs meanwhile).
+void renewPassword(Frontend::state& f, recordjar::Jar& jar, std::string renewed) {
+  jar.front()["PASSWORD"] = recordjar::encode::String(renewed);
+  Zero(renewed);
+  std::ostringstream text;
+  jar.Write(text, "description");
+  const auto dir = std::filesystem::path(config::Server.DataDir) / "players";
+  const auto tmp = dir / (f.account + ".tmp"), file = dir / (f.account + ".ykd");
+  // Should the rename be lost in a crash, the old file still logs in.
+  if (auto err = writeFile(tmp, text.str()); err != 0) {
+    CONNLOG(f.log, "Error renewing password: {}, {}", tmp.string(), std::strerror(err));
+    return;
+  }
+  if (::rename(tmp.c_str(), file.c_str()) != 0) {
+    CONNLOG(f.log, "Error renewing password: {}, {}", file.string(), std::strerror(errno));
+    return;
+  }
+  CONNLOG(f.log, "Password renewed: {}.ykd", f.account);
 }
 
 // The answer to a damaged player file.
@@ -191,11 +251,13 @@ void corrupted(Frontend::state& f) {
 
 void passwordProcess(Frontend::state& f) {
   f.hideInput(false);
+  f.passwordAsked = false;
   if (f.input.empty()) {
     f.send(yellow, "Login cancelled.\n", reset);
     NewLogin(f);
     return;
   }
+  if (!admitted(f)) return;
   auto data = readPlayerFile(f);
   if (!data) return incorrectLogin(f);
   std::istringstream in(*data);
@@ -207,29 +269,29 @@ void passwordProcess(Frontend::state& f) {
     auto it = accountRecord.find(name);
     return it == accountRecord.end() ? std::string() : it->second;
   };
-  auto digest = PasswordDigest(recordjar::decode::Bytes(field("SALT")), f.input);
-  auto encoded = Base64URL(digest);
-  const bool matches = encoded == recordjar::decode::String(field("PASSWORD"));
-  Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
-  Zero(encoded);
-  if (!matches) {
+  const auto salt = recordjar::decode::Bytes(field("SALT"));
+  const auto stored = recordjar::decode::String(field("PASSWORD"));
+  if (!PasswordMatches(stored, salt, f.input)) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
     return incorrectLogin(f);
   }
+  if (!f.host.empty()) Throttle().Succeeded(f.trying);
   auto character = assemblePlayer(f, jar);
   if (!character) return corrupted(f);
   {
     auto& a = AccountsInUse();
     std::lock_guard lock(a.mu);
-    if (a.inUse.count(f.trying) && config::Login.Takeover) return OfferTakeover(f);
     if (a.inUse.count(f.trying)) {
+      // A takeover moves the character already in play: the one read here
+      // is not needed whatever the answer.
+      character->Free();
+      if (config::Login.Takeover) return OfferTakeover(f);
       CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
       f.send(red,
              "Acount is already logged in. If your connection to the server was unceramoniously "
              "terminated you may "
              "need to wait a while for the account to automatically logout.\n",
              reset);
-      character->Free();
       NewLogin(f);
       return;
     }
@@ -237,11 +299,11 @@ void passwordProcess(Frontend::state& f) {
     a.inUse.insert(f.account);
     OpenSession(f, a);
   }
+  if (Outdated(stored)) renewPassword(f, jar, StoredPassword(salt, f.input));
   becomePlayer(f, accountRecord, std::move(character));
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   Welcomed(f, accountRecord);
   CONNLOG(f.log, "Account login: {}.ykd", f.account);
-  if (!f.host.empty()) Throttle().Succeeded(f.host);
   NewMenu(f);
 }
 

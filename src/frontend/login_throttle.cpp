@@ -6,50 +6,85 @@
 
 namespace frontend {
 
-int LoginThrottle::Failed(const std::string& host, Clock::time_point now) {
+namespace {
+
+// 1, 2, 4, 8, 8, ... times Login.FailDelay for the `failures`th failure.
+std::chrono::seconds accountDelay(int failures) {
+  return config::Login.FailDelay * (1 << std::min(failures - 1, 3));
+}
+
+}  // namespace
+
+LoginThrottle::Failures LoginThrottle::Failed(const std::string& account, const std::string& host,
+                                              Clock::time_point now) {
   std::lock_guard lock(mu);
-  auto at = hosts.find(host);
-  if (at == hosts.end()) {
-    makeRoomLocked(now);
-    at = hosts.emplace(host, entry{}).first;
+  auto& a = countLocked(accounts, account, now);
+  a.failures = std::min(a.failures + 1, maxFailures);
+  a.last = now;
+  a.notBefore = now + accountDelay(a.failures);
+  auto& h = countLocked(hosts, host, now);
+  h.failures = std::min(h.failures + 1, hostMaxFailures);
+  h.last = now;
+  if (h.failures == hostMaxFailures) h.notBefore = now + config::Login.FailDelay * 8;
+  return {a.failures, h.failures};
+}
+
+void LoginThrottle::Succeeded(const std::string& account) {
+  std::lock_guard lock(mu);
+  accounts.erase(account);
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::NotBefore(const std::string& host,
+                                                          const std::string& account) const {
+  std::lock_guard lock(mu);
+  const auto h = notBeforeLocked(hosts, host);
+  return account.empty() ? h : std::max(h, notBeforeLocked(accounts, account));
+}
+
+bool LoginThrottle::Admit(const std::string& account, const std::string& host,
+                          Clock::time_point now) {
+  std::lock_guard lock(mu);
+  if (now < notBeforeLocked(accounts, account) || now < notBeforeLocked(hosts, host)) return false;
+  // Checks under way at once must not all go through: each holds the
+  // others back as its failure would.
+  auto& a = countLocked(accounts, account, now);
+  a.notBefore = now + accountDelay(std::min(a.failures + 1, maxFailures));
+  if (auto h = hosts.find(host); h != hosts.end() && h->second.failures == hostMaxFailures) {
+    h->second.notBefore = now + config::Login.FailDelay * 8;
   }
-  auto& e = at->second;
-  if (e.failures > 0 && now - e.last >= expiry) e = entry{};
-  e.failures = std::min(e.failures + 1, maxFailures);
-  e.last = now;
-  // 1, 2, 4, 8, 8, ... times Login.FailDelay. Waits queue up: parallel
-  // connections from one address do not guess any faster than one.
-  const auto delay = config::Login.FailDelay * (1 << std::min(e.failures - 1, 3));
-  e.notBefore = std::max(now, e.notBefore) + delay;
-  return e.failures;
-}
-
-void LoginThrottle::Succeeded(const std::string& host) {
-  std::lock_guard lock(mu);
-  hosts.erase(host);
-}
-
-LoginThrottle::Clock::time_point LoginThrottle::NotBefore(const std::string& host) const {
-  std::lock_guard lock(mu);
-  const auto at = hosts.find(host);
-  return at == hosts.end() ? Clock::time_point{} : at->second.notBefore;
+  return true;
 }
 
 std::size_t LoginThrottle::Size() const {
   std::lock_guard lock(mu);
-  return hosts.size();
+  return accounts.size() + hosts.size();
 }
 
-void LoginThrottle::makeRoomLocked(Clock::time_point now) {
-  if (hosts.size() < maxHosts) return;
-  std::erase_if(hosts, [now](const auto& h) {
-    return now - h.second.last >= expiry && h.second.notBefore <= now;
-  });
-  while (hosts.size() >= maxHosts) {
-    hosts.erase(std::min_element(hosts.begin(), hosts.end(), [](const auto& a, const auto& b) {
-      return a.second.last < b.second.last;
-    }));
+LoginThrottle::entry& LoginThrottle::countLocked(table& t, const std::string& key,
+                                                 Clock::time_point now) {
+  auto at = t.find(key);
+  if (at == t.end()) {
+    if (t.size() >= maxKept) {
+      std::erase_if(t, [now](const auto& e) {
+        return now - e.second.last >= expiry && e.second.notBefore <= now;
+      });
+    }
+    while (t.size() >= maxKept) {
+      t.erase(std::min_element(t.begin(), t.end(), [](const auto& a, const auto& b) {
+        return a.second.last < b.second.last;
+      }));
+    }
+    at = t.emplace(key, entry{0, now, {}}).first;
   }
+  auto& e = at->second;
+  if (e.failures > 0 && now - e.last >= expiry) e = entry{0, now, {}};
+  return e;
+}
+
+LoginThrottle::Clock::time_point LoginThrottle::notBeforeLocked(const table& t,
+                                                                const std::string& key) {
+  const auto at = t.find(key);
+  return at == t.end() ? Clock::time_point{} : at->second.notBefore;
 }
 
 LoginThrottle& Throttle() {

@@ -101,12 +101,7 @@ void oldPasswordProcess(Frontend::state& f) {
   f.hideInput(false);
   if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
   auto& account = attr::FindPlayer(f.player)->GetAccount();
-  auto digest = PasswordDigest(account.Salt(), f.input);
-  auto encoded = Base64URL(digest);
-  const bool matches = encoded == account.Password();
-  Zero(std::span(reinterpret_cast<char*>(digest.data()), digest.size()));
-  Zero(encoded);
-  if (!matches) {
+  if (!PasswordMatches(account.Password(), account.Salt(), f.input)) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.account);
     return backToGame(f, red, "That is not your password. Your password has not been changed.");
   }
@@ -149,12 +144,13 @@ void confirmProcess(Frontend::state& f) {
     tell(f, red, "Passwords do not match, please try again.");
     return newPasswordDisplay(f);
   }
+  f.stored = StoredPassword(f.salt, f.input);  // before the lock: it takes a while
   {
     // The account is read by SAVE under the location's lock.
     auto where = attr::FindInventory(f.player)->Outermost();
     where->Lock();
     auto& account = attr::FindPlayer(f.player)->GetAccount();
-    account.Set(account.ID(), Base64URL(f.password), f.salt, account.Created());
+    account.Set(account.ID(), f.stored, f.salt, account.Created());
     where->Unlock();
   }
   CONNLOG(f.log, "Password changed: {}.ykd", f.account);

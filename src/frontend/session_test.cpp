@@ -4,8 +4,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <vector>
 
 #include "attr/start.h"
+#include "attr/thing.h"
 #include "cmd/testing.h"
 #include "config/testing.h"
 #include "frontend/crypto.h"
@@ -102,6 +105,38 @@ TEST_F(ComingBackTest, TakeoverMovesTheCharacterWhereItStandsToTheNewConnection)
   EXPECT_FALSE(stats::Find(character));
   Connection again;
   EXPECT_NE(again.Login().find("Welcome back Ann!"), std::string::npos) << "the account was released";
+}
+
+// The offer comes after the player file is read: whatever the answer, the
+// character read from it is freed, with everything it carries.
+TEST_F(ComingBackTest, TakeoverFreesTheCharacterReadFromTheFileWhateverTheAnswer) {
+  const auto hash = AccountHash(id);
+  std::string things;
+  for (const auto* ref : {"A", "B", "C", "D"}) {
+    things += "%%\nRef: " + std::string(ref) + "\nName: a pebble\nAliases: PEBBLE\n";
+  }
+  dir.Write("players/" + hash + ".ykd",
+            "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
+                "\nSalt: pepper\n%%\nRef: ANN\nName: Ann\nAliases: ANN\nInventory: A B C D\n\nAn "
+                "adventurer.\n" +
+                things);
+  std::vector<std::unique_ptr<Connection>> open;
+  open.push_back(std::make_unique<Connection>());
+  open.back()->Login();
+  open.back()->Type("1");
+  const auto live = attr::ThingCount();
+  for (const auto* answer : {"YES", "NO", "", "Y", "no"}) {
+    SCOPED_TRACE(answer);
+    auto c = std::make_unique<Connection>();
+    ASSERT_EQ(c->Login(), offer);
+    if (*answer) {
+      c->Type(answer);
+    } else {
+      c->f->Close();  // hung up at the question
+    }
+    EXPECT_EQ(attr::ThingCount(), live);
+    open.push_back(std::move(c));
+  }
 }
 
 TEST_F(ComingBackTest, TakeoverInTheMenuLeadsToTheMenu) {

@@ -35,22 +35,27 @@ struct Frontend::state {
   recordjar::Record resume;  // what a connection taken over resumes; used by its first Parse
   std::error_code err;  // the closed error once closed
 
-  // Login: the hash of the ID being tried.
+  // Login: the hash of the ID being tried, and whether its password is asked.
   std::string trying;
+  bool passwordAsked = false;
   // Account creation.
   std::string newAccount;
-  Digest password{};
+  Digest password{};  // of the first answer, to compare the confirmation with
   std::string salt;
+  std::string stored;  // the Password field's value once confirmed
   std::string name;
   std::string gender;
 
   explicit state(logging::Conn log) : log(std::move(log)) {}
   void close() { self->Close(); }
-  // Overwrites the account creation's digest and salt with zeros and drops the salt.
+  // Overwrites the account creation's digest, salt and stored value with
+  // zeros and drops the salt and the stored value.
   void forgetPassword() {
     Zero(std::span(reinterpret_cast<char*>(password.data()), password.size()));
     Zero(salt);
     salt.clear();
+    Zero(stored);
+    stored.clear();
   }
   // Asks the terminal to stop (`hide`) or resume echoing input: around a
   // password question and its answer.

@@ -79,7 +79,7 @@ TEST(DialogueTest, CreatingAnAccountRefusesBadAnswersAndEndsInTheMenu) {
   const auto jar = server.PlayerRecords("account0001");
   ASSERT_EQ(jar.size(), 2u);
   EXPECT_EQ(jar[0].at("ACCOUNT"), frontend::AccountHash("account0001"));
-  EXPECT_EQ(jar[0].at("PASSWORD").size(), 88u);
+  EXPECT_EQ(jar[0].at("PASSWORD").rfind("$scrypt$", 0), 0u);
   EXPECT_EQ(jar[0].at("SALT").size(), 32u);
   EXPECT_EQ(jar[1].at("NAME"), "Alice");
   EXPECT_EQ(jar[1].at("GENDER"), "FEMALE");

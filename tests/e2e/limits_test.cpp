@@ -43,20 +43,29 @@ TEST(LimitsTest, ConnectionsBeyondMaxPerHostAreTurnedAway) {
   EXPECT_TRUE(Greeted(server));
 }
 
-TEST(LimitsTest, AFailedLoginPausesTheNextAnswer) {
+TEST(LimitsTest, AFailedLoginPausesTheAccountsNextPasswordNotTheAddress) {
   Server server;  // Login.FailDelay 1s
   ASSERT_TRUE(server.Running());
-  auto alice = NewPlayer(server, "account0001", "Alice");
-  ASSERT_TRUE(alice);
+  ASSERT_TRUE(NewPlayer(server, "account0001", "Alice"));  // and gone again
+  auto bob = NewPlayer(server, "account0002", "Bob");
+  ASSERT_TRUE(bob);
   auto t = Greeted(server);
   ASSERT_TRUE(t);
   Answer(*t, "account0001");
   EXPECT_EQ(Answer(*t, "password0002"), incorrect);
-  ASSERT_TRUE(t->Send("account0001\n"));
-  // A player in the game from the same address is not held up meanwhile.
-  EXPECT_NE(Answer(*alice, "look").find("The Test Room"), std::string::npos);
+  // Nobody else on the address is held up: neither a player in the game
+  // nor another account's login.
+  EXPECT_NE(Answer(*bob, "look").find("The Test Room"), std::string::npos);
+  auto other = Greeted(server);
+  ASSERT_TRUE(other);
+  Answer(*other, "account0002");
+  EXPECT_NE(Answer(*other, "password0001").find("Acount is already logged in."), std::string::npos);
+  // The account's next password, from any connection, waits.
+  Answer(*t, "account0001");
+  ASSERT_TRUE(t->Send("password0001\n"));
   EXPECT_FALSE(t->ReadUntil(prompt, 700ms));
   EXPECT_TRUE(t->ReadUntil(prompt, within));
+  EXPECT_NE(t->Take().find("Welcome back Alice!"), std::string::npos);
 }
 
 TEST(LimitsTest, TheFifthFailedLoginInARowClosesAndReconnectingDoesNotStartAgain) {

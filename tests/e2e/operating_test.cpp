@@ -126,8 +126,9 @@ TEST(ShutdownTest, AShutdownWakesTheFailedLoginPause) {
   ASSERT_TRUE(t);
   Answer(*t, "account0001");
   EXPECT_NE(Answer(*t, "password0002").find("password is incorrect"), std::string::npos);
-  ASSERT_TRUE(t->Send("account0001\n"));
-  ASSERT_FALSE(t->ReadUntil(prompt, 300ms));  // held in the pause
+  Answer(*t, "account0001");
+  ASSERT_TRUE(t->Send("password0001\n"));
+  ASSERT_FALSE(t->ReadUntil(prompt, 300ms));  // held in the account's pause
 
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Exited(3s), 0) << server.Log();
