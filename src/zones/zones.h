@@ -12,6 +12,7 @@
 // task uses the world; the zones map is not read concurrently with them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,6 +42,9 @@ struct Zone {
   std::string name = "Unknown";
   std::map<std::string, Tagged> locations;  // the world itself
   std::map<std::string, Tagged> store;      // templates; empty after assembly
+  // The number of Things one copy of each template makes, by reference,
+  // weighed against Inventory.MaxCopyThings before copying; kept after assembly.
+  std::map<std::string, std::uint64_t> sizes;
   // Placed copies whose timed action starts when loading has finished.
   std::vector<std::shared_ptr<has::Thing>> actors;
 };
