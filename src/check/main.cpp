@@ -1,6 +1,6 @@
 // The lodestar-check process: checks a world without serving it. Prints one
-// line per problem and a summary; exits 0 when clean, 1 on errors, 2 when
-// there are warnings only.
+// line per problem, one per large template (or every template) and a
+// summary; exits 0 when clean, 1 on errors, 2 when there are warnings only.
 #include <CLI/CLI.hpp>
 #include <iostream>
 #include <string>
@@ -17,9 +17,13 @@ int main(int argc, char** argv) {
       "lodestar-check"};
   std::string config;
   bool log = false;
+  bool templates = false;
   app.add_option("config", config,
                  "configuration file, its directory, or NONE (default: data/config.ykd)");
   app.add_flag("--log", log, "also write the server's log to standard error");
+  app.add_flag("--templates", templates,
+               "list how many things one copy of every template makes (without it: only the "
+               "templates at a hundredth of Inventory.MaxCopyThings or more)");
   CLI11_PARSE(app, argc, argv);
 
   logging::WriteToStderr(log);
@@ -29,6 +33,9 @@ int main(int argc, char** argv) {
   for (const auto& f : report.findings) {
     std::cout << check::Format(f) << '\n';
     if (f.severity == check::Severity::error) ++errors;
+  }
+  for (const auto& t : report.templates) {
+    if (templates || check::Large(t)) std::cout << check::Format(t) << '\n';
   }
   const auto warnings = static_cast<int>(report.findings.size()) - errors;
   std::cout << report.zones << (report.zones == 1 ? " zone: " : " zones: ");

@@ -84,7 +84,7 @@ void logTooDeep(const std::string& item, const std::string& box) {
 // it into `placed` when it does, logs why not when it does not.
 bool withinBounds(const Zone& z, std::uint64_t& placed, const std::string& ref,
                   const std::string& lref, const Tagged& from) {
-  const std::uint64_t size = z.sizes.at(ref);
+  const std::uint64_t size = z.sizes.at(ref).things;
   const auto perCopy = static_cast<std::uint64_t>(config::Inventory.MaxCopyThings);
   const auto perWorld = static_cast<std::uint64_t>(config::Inventory.MaxWorldThings);
   const auto refuse = [&](const std::string& bound) {
@@ -170,7 +170,8 @@ void linkStoreLocations(Zone& z) {
 // Counts once what a copy of each template makes, for the bounds to weigh.
 void weigh(Zone& z) {
   Sizes sizes;
-  for (const auto& [ref, t] : z.store) z.sizes.emplace(ref, sizes.Of(t.thing));
+  for (const auto& [ref, t] : z.store)
+    z.sizes.emplace(ref, TemplateSize{sizes.Of(t.thing), t.ordinal, t.line});
 }
 
 void checkExits(Zone& z) {

@@ -16,12 +16,15 @@
 #include "config/settings.h"
 #include "config/testing.h"
 #include "logging/log.h"
+#include "zones/fixtures.h"
 #include "zones/zones.h"
 
 namespace zones {
 namespace {
 
+using testing::_;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
 using testing::Pair;
 using testing::SizeIs;
@@ -294,24 +297,6 @@ TEST_F(LoadTest, AChainOfManyTemplatesLoadsCutToTheLimit) {
 }
 
 // Opening a FIFO named like a zone file used to block start-up for ever.
-// A zone of templates shared in a diamond: A_i and B_i both hold A_i+1 and
-// B_i+1, down to level `levels`, so a copy of A0 makes 2^(levels+1) - 1
-// Things from a file of about 200 bytes a level. The start HALL gets a copy
-// of A0, the room NOOK a small box.
-std::string diamond(int levels) {
-  std::string z =
-      "Zone: Diamond\nRef: DIAMOND\n%%\nRef: HALL\nName: the hall\nStart:\nExits: E→NOOK\n"
-      "Inventory: A0\n%%\nRef: NOOK\nName: a nook\nExits: W→HALL\nInventory: BOX\n%%\n"
-      "Ref: BOX\nName: a small box\nAlias: BOX\n";
-  for (int i = 0; i <= levels; ++i) {
-    for (const char side : {'A', 'B'}) {
-      z += fmt::format("%%\nRef: {}{}\nName: a box of level {}\nAlias: BOX\n", side, i, i);
-      if (i < levels) z += fmt::format("Inventory: A{} B{}\n", i + 1, i + 1);
-    }
-  }
-  return z;
-}
-
 // Copying a diamond of 20 levels made 2.1 million Things and took a
 // gigabyte; 26 levels ran out of memory.
 TEST_F(LoadTest, DiamondOfSharedTemplatesIsRefusedBeforeCopying) {
@@ -321,7 +306,7 @@ TEST_F(LoadTest, DiamondOfSharedTemplatesIsRefusedBeforeCopying) {
   } cases[] = {{20, "2097151"}, {26, "134217727"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.levels);
-    Write("diamond.ykd", diamond(c.levels));
+    Write("diamond.ykd", fixtures::Diamond(c.levels));
     const auto before = attr::ThingCount();
 
     Load();
@@ -333,7 +318,7 @@ TEST_F(LoadTest, DiamondOfSharedTemplatesIsRefusedBeforeCopying) {
     EXPECT_THAT(Items(Location("DIAMOND", "HALL")), IsEmpty());
     EXPECT_THAT(Items(Location("DIAMOND", "NOOK")), ElementsAre("a small box"));
     EXPECT_EQ(attr::ThingCount() - before, 3);  // the two locations and the box
-    EXPECT_EQ(Zones().at("DIAMOND").sizes.at("A0"), std::stoull(std::string(c.size)));
+    EXPECT_EQ(Zones().at("DIAMOND").sizes.at("A0").things, std::stoull(std::string(c.size)));
     Reset();
   }
 }
@@ -358,8 +343,9 @@ TEST_F(LoadTest, CopiesPastTheThingBoundsAreRefused) {
 
   Load();
 
-  EXPECT_THAT(Zones().at("A").sizes,
-              ElementsAre(Pair("BAG", 3u), Pair("BIG", 4u), Pair("COIN", 1u), Pair("PIN", 1u)));
+  const auto things = [](std::uint64_t n) { return Pair(_, Field(&TemplateSize::things, n)); };
+  EXPECT_THAT(Zones().at("A").sizes, ElementsAre(things(3), things(4), things(1), things(1)));
+  EXPECT_EQ(Zones().at("A").sizes.at("BIG").line, 20);
   EXPECT_THAT(Items(Location("A", "L1")), ElementsAre("a bag"));
   EXPECT_THAT(Items(Location("A", "L2")), ElementsAre("a bag"));
   EXPECT_THAT(Items(Location("A", "L3")), IsEmpty());
