@@ -37,7 +37,8 @@ Outcome checkDir(const std::filesystem::path& dir, std::string_view options = ""
   return o;
 }
 
-// Only templates near the bound are listed unless every one is asked for.
+// Only the largest templates near the bound are listed, largest first,
+// unless every one is asked for.
 TEST(CheckBinaryTest, LargeTemplatesAreListedAfterTheFindings) {
   config::testing::TempDir dir;
   dir.Write("config.ykd", "");
@@ -47,7 +48,14 @@ TEST(CheckBinaryTest, LargeTemplatesAreListedAfterTheFindings) {
 
   const Outcome large = checkDir(dir.path);
   EXPECT_EQ(large.status, 1) << large.output;
-  EXPECT_THAT(large.output, HasSubstr("not put into HALL (diamond.ykd, record 2, line 4)\n" + a0));
+  EXPECT_THAT(large.output,
+              HasSubstr("not put into HALL (diamond.ykd, record 2, line 4)\n" + a0 +
+                        "diamond.ykd:24: record 6 (B0): note: one copy makes 2097151 things\n"
+                        "diamond.ykd:29: record 7 (A1): note: one copy makes 1048575 things\n"));
+  // 24 templates make 1,000 things or more: A0 to A11 and B0 to B11.
+  EXPECT_THAT(large.output,
+              HasSubstr("diamond.ykd:64: record 14 (B4): note: one copy makes 131071 things\n"
+                        "... and 14 more large templates (--templates lists every template).\n"));
   EXPECT_THAT(large.output, Not(HasSubstr(box)));
   EXPECT_THAT(large.output, HasSubstr("1 zone: 1 error, 0 warnings."));
 
