@@ -10,21 +10,23 @@
 #include <string>
 
 #include "config/testing.h"
+#include "zones/fixtures.h"
 
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 struct Outcome {
   int status = -1;
   std::string output;
 };
 
-Outcome checkDir(const std::filesystem::path& dir) {
+Outcome checkDir(const std::filesystem::path& dir, std::string_view options = "") {
   const char* build = std::getenv("LODESTAR_BINARY_DIR");
   EXPECT_NE(build, nullptr) << "run through ctest";
-  const std::string command =
-      std::string(build ? build : ".") + "/src/check/lodestar-check '" + dir.string() + "' 2>&1";
+  const std::string command = std::string(build ? build : ".") + "/src/check/lodestar-check " +
+                              std::string(options) + " '" + dir.string() + "' 2>&1";
   Outcome o;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return o;
@@ -33,6 +35,32 @@ Outcome checkDir(const std::filesystem::path& dir) {
   const int raw = pclose(pipe);
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return o;
+}
+
+// Only the largest templates near the bound are listed, largest first,
+// unless every one is asked for.
+TEST(CheckBinaryTest, LargeTemplatesAreListedAfterTheFindings) {
+  config::testing::TempDir dir;
+  dir.Write("config.ykd", "");
+  dir.Write("zones/diamond.ykd", zones::fixtures::Diamond(20));
+  const std::string a0 = "diamond.ykd:19: record 5 (A0): note: one copy makes 2097151 things\n";
+  const std::string box = "diamond.ykd:15: record 4 (BOX): note: one copy makes 1 thing\n";
+
+  const Outcome large = checkDir(dir.path);
+  EXPECT_EQ(large.status, 1) << large.output;
+  EXPECT_THAT(large.output,
+              HasSubstr("not put into HALL (diamond.ykd, record 2, line 4)\n" + a0 +
+                        "diamond.ykd:24: record 6 (B0): note: one copy makes 2097151 things\n"
+                        "diamond.ykd:29: record 7 (A1): note: one copy makes 1048575 things\n"));
+  // 24 templates make 1,000 things or more: A0 to A11 and B0 to B11.
+  EXPECT_THAT(large.output,
+              HasSubstr("diamond.ykd:64: record 14 (B4): note: one copy makes 131071 things\n"
+                        "... and 14 more large templates (--templates lists every template).\n"));
+  EXPECT_THAT(large.output, Not(HasSubstr(box)));
+  EXPECT_THAT(large.output, HasSubstr("1 zone: 1 error, 0 warnings."));
+
+  const Outcome every = checkDir(dir.path, "--templates");
+  EXPECT_THAT(every.output, HasSubstr(box + a0));
 }
 
 TEST(CheckBinaryTest, ExitStatusSaysCleanErrorsOrWarningsOnly) {

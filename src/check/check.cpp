@@ -118,22 +118,47 @@ std::vector<std::string> load(std::vector<Finding>& findings) {
   return files;
 }
 
-}  // namespace
-
-std::string Format(const Finding& f) {
+// "town.ykd:57: record 5 (SQUARE): ", leaving out the parts that are unknown.
+std::string placeOf(const std::string& file, int line, int ordinal, const std::string& ref) {
   std::string out;
-  if (!f.file.empty()) {
-    out = f.file;
-    if (f.line > 0) out += fmt::format(":{}", f.line);
+  if (!file.empty()) {
+    out = file;
+    if (line > 0) out += fmt::format(":{}", line);
     out += ": ";
-    if (f.ordinal > 0) {
-      out += fmt::format("record {}", f.ordinal);
-      if (!f.ref.empty()) out += fmt::format(" ({})", f.ref);
+    if (ordinal > 0) {
+      out += fmt::format("record {}", ordinal);
+      if (!ref.empty()) out += fmt::format(" ({})", ref);
       out += ": ";
     }
   }
-  out += f.severity == Severity::error ? "error: " : "warning: ";
-  return out + f.text;
+  return out;
+}
+
+// Every template of the zones kept, with its place.
+std::vector<TemplateSize> templates() {
+  std::vector<TemplateSize> all;
+  for (const auto& [zref, z] : zones::Zones()) {
+    for (const auto& [ref, size] : z.sizes)
+      all.push_back({z.file, size.ordinal, size.line, ref, size.things});
+  }
+  return all;
+}
+
+}  // namespace
+
+std::string Format(const Finding& f) {
+  return placeOf(f.file, f.line, f.ordinal, f.ref) +
+         (f.severity == Severity::error ? "error: " : "warning: ") + f.text;
+}
+
+std::string Format(const TemplateSize& t) {
+  return placeOf(t.file, t.line, t.ordinal, t.ref) +
+         fmt::format("note: one copy makes {} {}", t.things, t.things == 1 ? "thing" : "things");
+}
+
+bool Large(const TemplateSize& t) {
+  return t.things >= std::max<std::uint64_t>(
+                         static_cast<std::uint64_t>(config::Inventory.MaxCopyThings) / 100, 1);
 }
 
 int Report::Status() const {
@@ -153,6 +178,7 @@ Report Run(std::string_view argument) {
   config::Debug.Events = false;
   const auto files = load(findings);
   report.zones = static_cast<int>(zones::Zones().size());
+  report.templates = templates();
 
   std::vector<Source> sources;
   for (const auto& name : files) {
@@ -174,13 +200,14 @@ Report Run(std::string_view argument) {
 
   // After the configuration's, the zone files in load order, then the world
   // as a whole; by record within a file.
-  const auto rank = [&](const Finding& f) {
+  const auto rank = [&](const auto& f) {
     return static_cast<std::size_t>(std::find(files.begin(), files.end(), f.file) - files.begin());
   };
-  std::stable_sort(findings.begin() + configured, findings.end(),
-                   [&](const Finding& a, const Finding& b) {
-                     return std::pair(rank(a), a.ordinal) < std::pair(rank(b), b.ordinal);
-                   });
+  const auto byRecord = [&](const auto& a, const auto& b) {
+    return std::pair(rank(a), a.ordinal) < std::pair(rank(b), b.ordinal);
+  };
+  std::stable_sort(findings.begin() + configured, findings.end(), byRecord);
+  std::sort(report.templates.begin(), report.templates.end(), byRecord);
   return report;
 }
 

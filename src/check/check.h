@@ -6,6 +6,7 @@
 // at a time, with no server running in the process.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,9 +29,29 @@ struct Finding {
 // are left out ("town.ykd: error: TEXT", "error: TEXT").
 std::string Format(const Finding& finding);
 
+// What one copy of a template makes, placed in the file and record that
+// defines the template.
+struct TemplateSize {
+  std::string file;
+  int ordinal = 0;
+  int line = 0;
+  std::string ref;
+  std::uint64_t things = 0;  // the template and everything inside it
+};
+
+// "town.ykd:57: record 5 (CHEST): note: one copy makes 12 things".
+std::string Format(const TemplateSize& size);
+
+// Whether a copy of the template makes at least a hundredth of
+// Inventory.MaxCopyThings: worth a look before it grows past the bound.
+bool Large(const TemplateSize& size);
+
 struct Report {
   std::vector<Finding> findings;  // configuration first, then the zone files in load order
   int zones = 0;                  // zones the world was loaded with
+  // Every template of the zones kept, in load order and by record within a
+  // file, as loading weighed it (without copying it).
+  std::vector<TemplateSize> templates;
 
   // The exit status: 0 without findings, 1 with an error, 2 with warnings only.
   int Status() const;

@@ -1,5 +1,6 @@
 #include "check/check.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include "attr/thing.h"
 #include "config/testing.h"
+#include "zones/fixtures.h"
 #include "zones/zones.h"
 
 namespace check {
@@ -354,6 +356,34 @@ TEST_F(CheckTest, ZoneReferenceClaimedTwice) {
   EXPECT_THAT(Check(),
               ElementsAre("b.ykd:1: record 1 (ONE): error: the zone reference ONE is also that "
                           "of a.ykd: the zone loaded last replaces the other"));
+}
+
+// The checker loads as the server does: a diamond of shared templates is
+// weighed, not copied, and its placement is an error.
+TEST_F(CheckTest, TemplatesPastTheBoundAreErrorsAndEveryTemplateIsWeighed) {
+  const struct {
+    int levels;
+    std::string_view size;
+  } cases[] = {{20, "2097151"}, {26, "134217727"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    Write("diamond.ykd", zones::fixtures::Diamond(c.levels));
+    EXPECT_THAT(Check(), ElementsAre(fmt::format(
+                             "diamond.ykd:4: record 2 (HALL): error: Too many things: a copy of A0 "
+                             "makes {}, Inventory.MaxCopyThings is 100000: not put into HALL "
+                             "(diamond.ykd, record 2, line 4)",
+                             c.size)));
+    EXPECT_EQ(report.Status(), 1);
+    ASSERT_EQ(report.templates.size(), 3u + 2 * c.levels);
+    const auto& box = report.templates[0];
+    EXPECT_EQ(Format(box), "diamond.ykd:15: record 4 (BOX): note: one copy makes 1 thing");
+    EXPECT_FALSE(Large(box));
+    const auto& a0 = report.templates[1];
+    EXPECT_EQ(Format(a0),
+              fmt::format("diamond.ykd:19: record 5 (A0): note: one copy makes {} things", c.size));
+    EXPECT_TRUE(Large(a0));
+    zones::Reset();
+  }
 }
 
 TEST_F(CheckTest, ConfigurationComplaintsNameItsRecord) {

@@ -1,14 +1,39 @@
 // The lodestar-check process: checks a world without serving it. Prints one
-// line per problem and a summary; exits 0 when clean, 1 on errors, 2 when
-// there are warnings only.
+// line per problem, the largest templates (or every template) and a
+// summary; exits 0 when clean, 1 on errors, 2 when there are warnings only.
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "attr/thing.h"
 #include "check/check.h"
 #include "logging/log.h"
 #include "zones/zones.h"
+
+namespace {
+
+// The largest templates shown without --templates.
+constexpr std::size_t largeShown = 10;
+
+// Every template in file order when `every`; otherwise the large ones
+// (check::Large), largest first, at most largeShown, and how many more there are.
+void printTemplates(std::vector<check::TemplateSize> all, bool every) {
+  if (!every) {
+    std::erase_if(all, [](const check::TemplateSize& t) { return !check::Large(t); });
+    std::stable_sort(all.begin(), all.end(),
+                     [](const auto& a, const auto& b) { return a.things > b.things; });
+  }
+  const std::size_t shown = every ? all.size() : std::min(all.size(), largeShown);
+  for (std::size_t i = 0; i < shown; ++i) std::cout << check::Format(all[i]) << '\n';
+  if (shown < all.size()) {
+    std::cout << "... and " << all.size() - shown
+              << " more large templates (--templates lists every template).\n";
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -17,9 +42,14 @@ int main(int argc, char** argv) {
       "lodestar-check"};
   std::string config;
   bool log = false;
+  bool templates = false;
   app.add_option("config", config,
                  "configuration file, its directory, or NONE (default: data/config.ykd)");
   app.add_flag("--log", log, "also write the server's log to standard error");
+  app.add_flag("--templates", templates,
+               "list how many things one copy of every template makes, in file order "
+               "(without it: the largest ten of those at a hundredth of "
+               "Inventory.MaxCopyThings or more)");
   CLI11_PARSE(app, argc, argv);
 
   logging::WriteToStderr(log);
@@ -30,6 +60,7 @@ int main(int argc, char** argv) {
     std::cout << check::Format(f) << '\n';
     if (f.severity == check::Severity::error) ++errors;
   }
+  printTemplates(report.templates, templates);
   const auto warnings = static_cast<int>(report.findings.size()) - errors;
   std::cout << report.zones << (report.zones == 1 ? " zone: " : " zones: ");
   if (report.findings.empty()) {

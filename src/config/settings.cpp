@@ -51,6 +51,18 @@ void setMaxDepth(std::string_view raw) {
   Inventory.MaxDepth = n;
 }
 
+// A bound on the Things zone loading makes: below 1 nothing could be placed.
+void setThingBound(std::string_view raw, std::int64_t& bound, std::int64_t fallback,
+                   std::string_view key) {
+  const std::int64_t n = decode::Integer(raw);
+  if (n < 1) {
+    LOG("{} must be at least 1: {}, using default: {}", key, n, fallback);
+    bound = fallback;
+    return;
+  }
+  bound = n;
+}
+
 // The reader keeps a line named like the free-text field as free text, its
 // name and colon included, so "Server.Greeting: Hello" arrives whole; the
 // field form means only the text after the colon.
@@ -106,6 +118,16 @@ constexpr std::array keys = {
     Key{"INVENTORY.CROWDSIZE",
         [](std::string_view r) { Inventory.CrowdSize = decode::Integer(r); }},
     Key{"INVENTORY.MAXDEPTH", setMaxDepth},
+    Key{"INVENTORY.MAXCOPYTHINGS",
+        [](std::string_view r) {
+          setThingBound(r, Inventory.MaxCopyThings, InventoryGroup{}.MaxCopyThings,
+                        "Inventory.MaxCopyThings");
+        }},
+    Key{"INVENTORY.MAXWORLDTHINGS",
+        [](std::string_view r) {
+          setThingBound(r, Inventory.MaxWorldThings, InventoryGroup{}.MaxWorldThings,
+                        "Inventory.MaxWorldThings");
+        }},
     Key{"LOGIN.ACCOUNTLENGTH",
         [](std::string_view r) { Login.AccountLength = decode::Integer(r); }},
     Key{"LOGIN.PASSWORDLENGTH",

@@ -48,6 +48,10 @@ struct InventoryGroup {
   std::int64_t Compact = 4;     // spare capacity at which a contents list is rebuilt
   std::int64_t CrowdSize = 10;  // more players than this make a location crowded
   std::int64_t MaxDepth = 64;   // deepest nesting of Things in containers; 1 to maxDepthLimit
+  // Zone loading's bounds, at least 1: the Things one placed copy of a
+  // template may make, and the Things all placed copies may make together.
+  std::int64_t MaxCopyThings = 100'000;
+  std::int64_t MaxWorldThings = 5'000'000;
 };
 
 struct LoginGroup {

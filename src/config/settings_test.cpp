@@ -55,6 +55,9 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
       {"INVENTORY.COMPACT", "7", [] { return Inventory.Compact == 7; }},
       {"INVENTORY.CROWDSIZE", "2", [] { return Inventory.CrowdSize == 2; }},
       {"INVENTORY.MAXDEPTH", "1000", [] { return Inventory.MaxDepth == 1000; }},
+      {"INVENTORY.MAXCOPYTHINGS", "1", [] { return Inventory.MaxCopyThings == 1; }},
+      {"INVENTORY.MAXWORLDTHINGS", "20000000",
+       [] { return Inventory.MaxWorldThings == 20'000'000; }},
       {"LOGIN.ACCOUNTLENGTH", "5", [] { return Login.AccountLength == 5; }},
       {"LOGIN.PASSWORDLENGTH", "6", [] { return Login.PasswordLength == 6; }},
       {"LOGIN.SALTLENGTH", "16", [] { return Login.SaltLength == 16; }},
@@ -144,6 +147,27 @@ TEST_F(ApplyTest, MaxDepthOutOfRangeGivesTheDefault) {
   }
   Apply(recordjar::Record{{"INVENTORY.MAXDEPTH", "1"}});
   EXPECT_EQ(Inventory.MaxDepth, 1);
+}
+
+// A bound of zone loading below 1 would leave every location empty.
+TEST_F(ApplyTest, ThingBoundsBelowOneGiveTheDefault) {
+  const struct {
+    std::string_view key;
+    std::int64_t& bound;
+    std::int64_t fallback;
+  } bounds[] = {{"Inventory.MaxCopyThings", Inventory.MaxCopyThings, 100'000},
+                {"Inventory.MaxWorldThings", Inventory.MaxWorldThings, 5'000'000}};
+  for (const auto& b : bounds) {
+    for (const char* raw : {"0", "-1", "lots"}) {
+      SCOPED_TRACE(std::string(b.key) + ": " + raw);
+      testing::ResetSettings();
+      b.bound = 7;
+      logging::Capture cap;
+      Apply(recordjar::Record{{std::string(b.key), raw}});
+      EXPECT_EQ(b.bound, b.fallback);
+      EXPECT_TRUE(cap.Contains(std::string(b.key) + " must be at least 1: "));
+    }
+  }
 }
 
 TEST_F(ApplyTest, BadValueFallsBackToTheCodecDefault) {

@@ -1,5 +1,8 @@
 // Assembling one zone: templates into templates, locations' inventories and
 // exits, copies of the templates into the locations, then the store closes.
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -8,6 +11,7 @@
 #include "attr/find.h"
 #include "attr/inventory.h"
 #include "attr/nesting.h"
+#include "config/settings.h"
 #include "logging/log.h"
 #include "recordjar/decode.h"
 #include "zones/internal.h"
@@ -74,14 +78,41 @@ void logTooDeep(const std::string& item, const std::string& box) {
       attr::MaxDepth());
 }
 
-// Puts a copy of `tmpl` (reference `ref`) into the location `lref`'s `inv`,
-// whose Things stand at `level` (attr::Level), with its origin there, and
-// files it in the zone's actors when it has a timed action; a composition
-// too deep for Inventory.MaxDepth (possible through templates shared by
-// several containers) is left out, logged. REQUIRES: `inv` is locked.
-void placeCopy(Zone& z, const std::shared_ptr<has::Inventory>& inv, std::size_t level,
-               const Tagged& tmpl, const std::string& ref, const std::string& lref) {
+// Whether a copy of the template `ref`, asked for by the record `from` to go
+// into the location `lref`, keeps within Inventory.MaxCopyThings and, with
+// `placed` Things placed before it, within Inventory.MaxWorldThings; counts
+// it into `placed` when it does, logs why not when it does not.
+bool withinBounds(const Zone& z, std::uint64_t& placed, const std::string& ref,
+                  const std::string& lref, const Tagged& from) {
+  const std::uint64_t size = z.sizes.at(ref).things;
+  const auto perCopy = static_cast<std::uint64_t>(config::Inventory.MaxCopyThings);
+  const auto perWorld = static_cast<std::uint64_t>(config::Inventory.MaxWorldThings);
+  const auto refuse = [&](const std::string& bound) {
+    LOG("Too many things: a copy of {} makes {}, {}: not put into {} ({}, record {}, line {})", ref,
+        size, bound, lref, z.file, from.ordinal, from.line);
+    return false;
+  };
+  if (size > perCopy) return refuse(fmt::format("Inventory.MaxCopyThings is {}", perCopy));
+  if (size > perWorld - std::min(placed, perWorld)) {
+    return refuse(
+        fmt::format("{} already placed, Inventory.MaxWorldThings is {}", placed, perWorld));
+  }
+  placed += size;
+  return true;
+}
+
+// Puts a copy of the template `t` into the location `lref`'s `inv`, whose
+// Things stand at `level` (attr::Level), with its origin there, and files it
+// in the zone's actors when it has a timed action. A copy past the bounds
+// (withinBounds), or a composition too deep for Inventory.MaxDepth (possible
+// through templates shared by several containers), is left out, logged.
+// REQUIRES: `inv` is locked.
+void placeCopy(Zone& z, std::uint64_t& placed, const std::shared_ptr<has::Inventory>& inv,
+               std::size_t level, const std::pair<const std::string, Tagged>& t,
+               const std::string& lref, const Tagged& from) {
+  const auto& [ref, tmpl] = t;
   if (!attr::FitsAt(tmpl.thing, level)) return logTooDeep(ref, lref);
+  if (!withinBounds(z, placed, ref, lref, from)) return;
   auto copy = tmpl.thing->Copy();
   putIn(inv, copy);
   copy->SetOrigins();
@@ -136,6 +167,13 @@ void linkStoreLocations(Zone& z) {
   }
 }
 
+// Counts once what a copy of each template makes, for the bounds to weigh.
+void weigh(Zone& z) {
+  Sizes sizes;
+  for (const auto& [ref, t] : z.store)
+    z.sizes.emplace(ref, TemplateSize{sizes.Of(t.thing), t.ordinal, t.line});
+}
+
 void checkExits(Zone& z) {
   LOG("  Checking exits");
   for (const auto& [ref, l] : z.locations) inventoryOf(l.thing);
@@ -167,7 +205,7 @@ void linkExits(Zone& z) {
   }
 }
 
-void copyInventories(Zone& z) {
+void copyInventories(Zone& z, std::uint64_t& placed) {
   LOG("  Copying (Inventory)");
   for (const auto& [lref, l] : z.locations) {
     const At place(z, l);
@@ -180,14 +218,15 @@ void copyInventories(Zone& z) {
         LOG("Invalid Inventory reference: ref not found {}", r);
         continue;
       }
-      placeCopy(z, inv, level, t->second, r, lref);
+      placeCopy(z, placed, inv, level, *t, lref, l);
     }
   }
 }
 
-void copyLocations(Zone& z) {
+void copyLocations(Zone& z, std::uint64_t& placed) {
   LOG("  Copying (Location)");
-  for (const auto& [sref, s] : z.store) {
+  for (const auto& entry : z.store) {
+    const auto& [sref, s] = entry;
     const At place(z, s);
     for (const auto& r : decode::KeywordList(field(s.record, "LOCATION"))) {
       const auto l = z.locations.find(r);
@@ -197,7 +236,7 @@ void copyLocations(Zone& z) {
       }
       const auto inv = attr::FindInventory(l->second.thing);
       Locked lock(inv);
-      placeCopy(z, inv, attr::Level(inv), s, sref, r);
+      placeCopy(z, placed, inv, attr::Level(inv), entry, r, s);
     }
   }
 }
@@ -225,13 +264,14 @@ void keepZoneLinks(Zone& z) {
 
 }  // namespace
 
-void assemble(Zone& zone) {
+void assemble(Zone& zone, std::uint64_t& placed) {
   linkStoreInventories(zone);
   linkStoreLocations(zone);
+  weigh(zone);
   checkExits(zone);
   linkExits(zone);
-  copyInventories(zone);
-  copyLocations(zone);
+  copyInventories(zone, placed);
+  copyLocations(zone, placed);
   closeStore(zone);
   keepZoneLinks(zone);
 }

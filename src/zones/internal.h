@@ -1,9 +1,11 @@
 // The pieces of zone loading shared between its source files.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "has/inventory.h"
 #include "has/thing.h"
@@ -54,11 +56,27 @@ class At {
   const Place* before = nullptr;
 };
 
+// The number of Things a copy of a Thing makes: the Thing and everything
+// inside it, a Thing held in several containers once in each. Every Thing is
+// counted once however many containers share it, so templates shared in a
+// diamond cost their number, not their expansion. A count beyond the largest
+// std::uint64_t, or of a Thing that holds itself, is the largest.
+class Sizes {
+ public:
+  std::uint64_t Of(const std::shared_ptr<has::Thing>& thing);
+
+ private:
+  std::unordered_map<const has::Thing*, std::uint64_t> known;  // 0: being counted
+};
+
 // Runs the seven assembly steps on a freshly read zone: templates into
 // templates, inventories for locations, exits, copies into locations, and
 // finally frees the templates and empties the store; of the locations'
-// records only the zone links stay.
-void assemble(Zone& zone);
+// records only the zone links stay. `placed` counts the Things all copies
+// placed so far in this load have made, this zone's added: a copy that would
+// pass Inventory.MaxCopyThings, or take `placed` past Inventory.MaxWorldThings,
+// is not made (logged).
+void assemble(Zone& zone, std::uint64_t& placed);
 
 // The single start location made when no zone file yields a location.
 Zone voidZone();

@@ -89,9 +89,10 @@ void sortRecords(Zone& z, recordjar::Jar& jar, const std::vector<int>& lines, in
   }
 }
 
-// Reads, sorts and assembles the zone file at `path`. A zone that could not
-// be read, or has nothing but a header, comes back without locations.
-Zone loadZone(const fs::path& path) {
+// Reads, sorts and assembles the zone file at `path`, its copies counted
+// into `placed` (assemble). A zone that could not be read, or has nothing but
+// a header, comes back without locations.
+Zone loadZone(const fs::path& path, std::uint64_t& placed) {
   Zone z;
   z.ref = "ZONE_" + std::to_string(loaded.size());
   z.file = path.filename().string();
@@ -131,7 +132,7 @@ Zone loadZone(const fs::path& path) {
   LOG("Loading {}: {} ({})", file, z.name, z.ref);
   sortRecords(z, jar, lines, hasHeader ? 1 : 0);
   jar.clear();
-  assemble(z);
+  assemble(z, placed);
   LOG("Loaded {}: {} ({})", file, z.name, z.ref);
   return z;
 }
@@ -257,8 +258,9 @@ void Load() {
   LOG("Loading zones");
   const auto dir = fs::path(config::Server.DataDir) / "zones";
   LOG("Searching for zones matching: {}", (dir / "*.ykd").string());
+  std::uint64_t placed = 0;
   for (const auto& path : zoneFiles(dir)) {
-    if (auto z = loadZone(path); !z.locations.empty()) keep(std::move(z));
+    if (auto z = loadZone(path, placed); !z.locations.empty()) keep(std::move(z));
   }
   if (loaded.empty()) loaded.emplace("VOID", voidZone());
   linkZones();

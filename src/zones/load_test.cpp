@@ -1,3 +1,4 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -15,13 +16,17 @@
 #include "config/settings.h"
 #include "config/testing.h"
 #include "logging/log.h"
+#include "zones/fixtures.h"
 #include "zones/zones.h"
 
 namespace zones {
 namespace {
 
+using testing::_;
 using testing::ElementsAre;
+using testing::Field;
 using testing::IsEmpty;
+using testing::Pair;
 using testing::SizeIs;
 
 class LoadTest : public testing::Test {
@@ -292,6 +297,69 @@ TEST_F(LoadTest, AChainOfManyTemplatesLoadsCutToTheLimit) {
 }
 
 // Opening a FIFO named like a zone file used to block start-up for ever.
+// Copying a diamond of 20 levels made 2.1 million Things and took a
+// gigabyte; 26 levels ran out of memory.
+TEST_F(LoadTest, DiamondOfSharedTemplatesIsRefusedBeforeCopying) {
+  const struct {
+    int levels;
+    std::string_view size;
+  } cases[] = {{20, "2097151"}, {26, "134217727"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.levels);
+    Write("diamond.ykd", fixtures::Diamond(c.levels));
+    const auto before = attr::ThingCount();
+
+    Load();
+
+    EXPECT_TRUE(cap.Contains(fmt::format(
+        "Too many things: a copy of A0 makes {}, Inventory.MaxCopyThings is 100000: not put into "
+        "HALL (diamond.ykd, record 2, line 4)",
+        c.size)));
+    EXPECT_THAT(Items(Location("DIAMOND", "HALL")), IsEmpty());
+    EXPECT_THAT(Items(Location("DIAMOND", "NOOK")), ElementsAre("a small box"));
+    EXPECT_EQ(attr::ThingCount() - before, 3);  // the two locations and the box
+    EXPECT_EQ(Zones().at("DIAMOND").sizes.at("A0").things, std::stoull(std::string(c.size)));
+    Reset();
+  }
+}
+
+// Each copy is weighed against the bound per copy and against what all
+// copies of every zone made before it; a copy exactly at a bound is placed.
+TEST_F(LoadTest, CopiesPastTheThingBoundsAreRefused) {
+  config::Inventory.MaxCopyThings = 3;
+  config::Inventory.MaxWorldThings = 7;
+  Write("a.ykd",
+        "Zone: A\nRef: A\n%%\n"
+        "Ref: L1\nExits:\nInventory: BAG\n%%\n"
+        "Ref: L2\nExits:\nInventory: BAG\n%%\n"
+        "Ref: L3\nExits:\nInventory: BAG\n%%\n"
+        "Ref: BAG\nName: a bag\nInventory: COIN PIN\n%%\n"
+        "Ref: BIG\nName: a big bag\nInventory: BAG\nLocation: L3\n%%\n"
+        "Ref: COIN\nName: a coin\n%%\n"
+        "Ref: PIN\nName: a pin\nNarrative:\n");
+  Write("b.ykd",
+        "Zone: B\nRef: B\n%%\nRef: L1\nExits:\nInventory: COIN\n%%\nRef: COIN\nName: a coin\n");
+  const auto before = attr::ThingCount();
+
+  Load();
+
+  const auto things = [](std::uint64_t n) { return Pair(_, Field(&TemplateSize::things, n)); };
+  EXPECT_THAT(Zones().at("A").sizes, ElementsAre(things(3), things(4), things(1), things(1)));
+  EXPECT_EQ(Zones().at("A").sizes.at("BIG").line, 20);
+  EXPECT_THAT(Items(Location("A", "L1")), ElementsAre("a bag"));
+  EXPECT_THAT(Items(Location("A", "L2")), ElementsAre("a bag"));
+  EXPECT_THAT(Items(Location("A", "L3")), IsEmpty());
+  EXPECT_THAT(Items(Location("B", "L1")), ElementsAre("a coin"));
+  EXPECT_TRUE(
+      cap.Contains("Too many things: a copy of BAG makes 3, 6 already placed, "
+                   "Inventory.MaxWorldThings is 7: not "
+                   "put into L3 (a.ykd, record 4, line 12)"));
+  EXPECT_TRUE(cap.Contains(
+      "Too many things: a copy of BIG makes 4, Inventory.MaxCopyThings is 3: not put into L3 "
+      "(a.ykd, record 6, line 20)"));
+  EXPECT_EQ(attr::ThingCount() - before, 4 + 7);  // the locations and the copies
+}
+
 TEST_F(LoadTest, FilesThatAreNotRegularAreSkipped) {
   Write("a.ykd", "Ref: L1\nExits:\n");
   ASSERT_EQ(::mkfifo((dir.path / "zones" / "b.ykd").c_str(), 0600), 0);

@@ -12,6 +12,7 @@
 // task uses the world; the zones map is not read concurrently with them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -34,6 +35,13 @@ struct Tagged {
   int line = 0;     // the line of the record's first field
 };
 
+// What loading weighed one template at, and where its record is.
+struct TemplateSize {
+  std::uint64_t things = 0;  // that one copy makes: the template and everything inside it
+  int ordinal = 0;           // as in Tagged
+  int line = 0;
+};
+
 // One zone file.
 struct Zone {
   std::string file;  // the zone file's name; empty for the void
@@ -41,6 +49,9 @@ struct Zone {
   std::string name = "Unknown";
   std::map<std::string, Tagged> locations;  // the world itself
   std::map<std::string, Tagged> store;      // templates; empty after assembly
+  // Every template by reference, weighed before any copy of it is made;
+  // kept after assembly.
+  std::map<std::string, TemplateSize> sizes;
   // Placed copies whose timed action starts when loading has finished.
   std::vector<std::shared_ptr<has::Thing>> actors;
 };
