@@ -40,6 +40,8 @@ TEST_F(TalkTest, TellReachesOnePlayerAnywhereByNameInAnyCase) {
   EXPECT_EQ(bob.out->Take(), "");  // standing beside Ann, Bob hears nothing
   EXPECT_EQ(testing::Type(cat, "whisper ANN hi \x1b[2J\a"), says(green, "You tell Ann: hi [2J"));
   EXPECT_EQ(ann.out->Take(), heard("Cat tells you: hi [2J"));
+  testing::Type(cat, "TELL ann \u202Eyes\u2066 no\uFEFF");
+  EXPECT_EQ(ann.out->Take(), heard("Cat tells you: yes no"));
 }
 
 TEST_F(TalkTest, TellRefusals) {
