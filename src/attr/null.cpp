@@ -89,6 +89,7 @@ class NullPlayer final : public Null<has::Player, has::Set::Player> {
   bool SetColour(bool) override { return true; }
   bool Colour() const override { return true; }
   void SetWriter(std::shared_ptr<has::Writer>) override {}
+  bool TakeTell(std::int64_t, std::chrono::steady_clock::time_point) override { return true; }
 };
 
 class NullAction final : public Null<has::Action, has::Set::Action> {

@@ -1,13 +1,15 @@
 #include "attr/player.h"
 
+#include <algorithm>
+#include <ratio>
 #include <utility>
 
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "attr/veto.h"
-#include "text/text.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
+#include "text/text.h"
 
 namespace attr {
 
@@ -66,16 +68,31 @@ has::WriteResult Player::Write(std::string_view data) {
 }
 
 has::WriteResult Player::WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                                     std::string_view suffix) {
+                                     std::string_view suffix, has::Drop drop) {
   if (!writer) return {};
-  // Without colours the text is this player's own: stripped, not shared.
-  if (!colour.load()) return Write(std::string(text->Text()).append(suffix));
   auto prompt = Prompt(promptStyle.load());
-  if (suffix.empty()) return writer->WriteShared(text, prompt);
+  // Without colours the text goes as shared by the other players without them.
+  if (!colour.load()) {
+    return writer->WriteShared(text->WithoutColours(),
+                               text::StripColours(std::string(suffix).append(prompt)), drop);
+  }
+  if (suffix.empty()) return writer->WriteShared(text, prompt, drop);
   std::string after;
   after.reserve(suffix.size() + prompt.size());
   after.append(suffix).append(prompt);
-  return writer->WriteShared(text, after);
+  return writer->WriteShared(text, after, drop);
+}
+
+bool Player::TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_point now) {
+  if (perMinute <= 0) return true;
+  using minutes = std::chrono::duration<double, std::ratio<60>>;
+  const auto most = static_cast<double>(perMinute);
+  std::lock_guard lock(tellMu);
+  tellsLeft = tellsAt ? std::min(most, tellsLeft + minutes(now - *tellsAt).count() * most) : most;
+  tellsAt = now;
+  if (tellsLeft < 1) return false;
+  tellsLeft -= 1;
+  return true;
 }
 
 std::shared_ptr<has::Veto> Player::Check(std::span<const std::string_view> words) const {

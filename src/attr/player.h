@@ -2,14 +2,18 @@
 // player goes out through it, followed by the prompt; it holds the account
 // data the player file stores. A player's character cannot be junked.
 //
-// Thread safety: the prompt style is atomic; the writer and the account are
-// guarded by the lock of the outermost location holding the character (or
-// owned by the front end while the character is in no location).
+// Thread safety: the prompt style is atomic and the TELL allowance has its
+// own mutex; the writer and the account are guarded by the lock of the
+// outermost location holding the character (or owned by the front end while
+// the character is in no location).
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -65,14 +69,15 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   // The writer's terminal; nullptr without a writer.
   has::Terminal* GetTerminal() override { return writer ? writer->GetTerminal() : nullptr; }
   // The same for a text shared with other players: `text`, `suffix` and the
-  // prompt reach the writer with `text` by reference.
+  // prompt reach the writer with `text` by reference, `drop` as given.
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix) override;
+                               std::string_view suffix, has::Drop drop) override;
   has::Account& GetAccount() override { return acct; }
   // Off: every colour code is stripped from what Write sends, prompt too.
   bool SetColour(bool on) override { return colour.exchange(on); }
   bool Colour() const override { return colour.load(); }
   void SetWriter(std::shared_ptr<has::Writer> w) override { writer = std::move(w); }
+  bool TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_point now) override;
 
   using has::Vetoes::Check;
   // A "JUNK" veto, "You can't junk " + the character's name ("Someone")
@@ -97,6 +102,10 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   std::atomic<has::PromptStyle> promptStyle;
   std::atomic<bool> colour{true};
   Account acct;
+  std::mutex tellMu;
+  double tellsLeft = 0;  // GUARDED_BY(tellMu): TELLs left in the allowance at tellsAt
+  // GUARDED_BY(tellMu): the last TELL taken; none yet: the allowance is full.
+  std::optional<std::chrono::steady_clock::time_point> tellsAt;
 };
 
 // A player writing to `writer`, prompt style StyleBrief, empty account.

@@ -75,6 +75,84 @@ TEST(PlayerTest, CopyWritesToTheSameWriterWithAnEmptyAccount) {
   EXPECT_EQ(p->Unmarshal("anything"), nullptr);
 }
 
+TEST(PlayerTest, TheTellAllowanceSavesUpAMinutesWorthAndRefillsEvenly) {
+  auto p = NewPlayer(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  const struct {
+    std::chrono::milliseconds at;
+    bool want;
+  } steps[] = {
+      // Three a minute, all at once.
+      {0ms, true},
+      {0ms, true},
+      {0ms, true},
+      {0ms, false},
+      // One comes back every 20 s.
+      {19'000ms, false},
+      {20'000ms, true},
+      {20'000ms, false},
+      // Never more than three saved up.
+      {600'000ms, true},
+      {600'000ms, true},
+      {600'000ms, true},
+      {600'000ms, false},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.at.count());
+    EXPECT_EQ(p->TakeTell(3, t0 + s.at), s.want);
+  }
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(p->TakeTell(0, t0)) << "0: no limit";
+}
+
+// A fake shared text: its text without colours is another fake.
+class FakeShared final : public has::SharedText {
+ public:
+  explicit FakeShared(std::string text) : text(std::move(text)) {}
+  std::string_view Text() const override { return text; }
+  const std::string& Folded(std::string_view, int) const override { return text; }
+  std::shared_ptr<const has::SharedText> WithoutColours() const override { return plain; }
+  std::shared_ptr<const has::SharedText> plain;
+
+ private:
+  std::string text;
+};
+
+class SharingWriter final : public has::Writer {
+ public:
+  has::WriteResult Write(std::string_view) override { return {}; }
+  has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                               std::string_view suffix, has::Drop drop) override {
+    got.push_back({text.get(), std::string(suffix), drop});
+    return {};
+  }
+  struct write {
+    const has::SharedText* text;
+    std::string suffix;
+    has::Drop drop;
+  };
+  std::vector<write> got;
+};
+
+// Speech reaches a player without colours shared and still marked droppable.
+TEST(PlayerTest, ASharedTextKeepsItsDropMarkWithColoursOrWithout) {
+  auto out = std::make_shared<SharingWriter>();
+  auto p = NewPlayer(out);
+  auto text = std::make_shared<FakeShared>("\033[33mAnn says: hi\n");
+  text->plain = std::make_shared<FakeShared>("Ann says: hi\n");
+  p->WriteShared(text, "", has::Drop::whenBehind);
+  p->SetColour(false);
+  p->WriteShared(text, "\033[0m!", has::Drop::whenBehind);
+  p->WriteShared(text, "", has::Drop::never);
+  ASSERT_EQ(out->got.size(), 3u);
+  EXPECT_EQ(out->got[0].text, text.get());
+  EXPECT_EQ(out->got[0].suffix, "\033[35m>");
+  EXPECT_EQ(out->got[0].drop, has::Drop::whenBehind);
+  EXPECT_EQ(out->got[1].text, text->plain.get());
+  EXPECT_EQ(out->got[1].suffix, "!>");
+  EXPECT_EQ(out->got[1].drop, has::Drop::whenBehind);
+  EXPECT_EQ(out->got[2].drop, has::Drop::never);
+}
+
 TEST(AccountTest, MarshalRoundTrips) {
   const std::chrono::system_clock::time_point created =
       std::chrono::sys_days{2026y / 12 / 20} + 22h + 47min + 1s;

@@ -55,7 +55,9 @@ void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
       {"area", here->zone},
       {"exits", exitsJson},
   };
-  terminal->SendData("Room.Info", info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  terminal->SendData("Room.Info",
+                     info.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     has::Drop::never);
 }
 
 void SendCharName(const std::shared_ptr<has::Thing>& player) {
@@ -63,16 +65,17 @@ void SendCharName(const std::shared_ptr<has::Thing>& player) {
   if (!terminal) return;
   const auto name = attr::FindName(player)->GetName("Someone");
   const nlohmann::json j = {{"name", name}, {"fullname", name}};
-  terminal->SendData("Char.Name", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+  terminal->SendData("Char.Name", j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                     has::Drop::never);
 }
 
 void SendChannelText(has::Player& player, std::string_view channel, std::string_view talker,
-                     std::string_view line) {
+                     std::string_view line, has::Drop drop) {
   auto* terminal = taking(player, "Comm.Channel.Text");
   if (!terminal) return;
   const nlohmann::json j = {{"channel", channel}, {"talker", talker}, {"text", line}};
   terminal->SendData("Comm.Channel.Text",
-                     j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+                     j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), drop);
 }
 
 }  // namespace cmd

@@ -20,8 +20,9 @@ void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
                   const std::shared_ptr<has::Inventory>& where);
 // Char.Name: the player's name.
 void SendCharName(const std::shared_ptr<has::Thing>& player);
-// Comm.Channel.Text: a line of speech the player hears on `channel`.
+// Comm.Channel.Text: a line of speech the player hears on `channel`;
+// `drop` as for the line itself (whenBehind for what others say).
 void SendChannelText(has::Player& player, std::string_view channel, std::string_view talker,
-                     std::string_view line);
+                     std::string_view line, has::Drop drop);
 
 }  // namespace cmd

@@ -33,11 +33,12 @@ bool someoneListening(const state& s) {
 
 // Comm.Channel.Text to the speaker and to each listener who hears the line.
 void sayData(const state& s, std::string_view name, std::string_view said) {
-  SendChannelText(*attr::FindPlayer(s.actor), "say", name, "You say: " + std::string(said));
+  SendChannelText(*attr::FindPlayer(s.actor), "say", name, "You say: " + std::string(said),
+                  has::Drop::never);
   if (s.where->Crowded()) return;
   const auto heard = std::string(name) + " says: " + std::string(said);
   for (const auto& p : s.where->EnabledPlayers()) {
-    if (p.thing != s.actor) SendChannelText(*p.player, "say", name, heard);
+    if (p.thing != s.actor) SendChannelText(*p.player, "say", name, heard, has::Drop::whenBehind);
   }
 }
 
@@ -60,6 +61,7 @@ void say::process(state& s) {
   for (const auto& ring : within) added |= lockRing(s, ring);
   if (added) return;
 
+  s.msg.Others = has::Drop::whenBehind;
   if (someoneListening(s)) {
     s.msg.Actor->SendGood("You say: ", said);
     const auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
@@ -79,6 +81,7 @@ void sneeze::process(state& s) {
     }
   }
   auto within = around(s, 2);
+  s.msg.Others = has::Drop::whenBehind;
   s.msg.Actor->SendGood("You sneeze. Aaahhhccchhhooo!");
   s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " sneeze.");
   if (within.size() > 1) s.msg.Observers.Filter(within[1]).SendInfo("You hear a loud sneeze.");

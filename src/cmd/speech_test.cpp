@@ -50,6 +50,9 @@ TEST_F(SpeechTest, SayReachesTheListenerWithoutControlCodes) {
   EXPECT_EQ(bob.out->Take(), heard("Ann says: A[2JBC]0;pwnedD"));
   testing::Type(ann, "SAY hi \xff\xfb\x01");
   EXPECT_EQ(bob.out->Take(), heard("Ann says: hi \xef\xbf\xbd"));
+  // A right-to-left override and a byte order mark would reorder and hide text.
+  testing::Type(ann, "SAY \u202Eolleh\uFEFF there");
+  EXPECT_EQ(bob.out->Take(), heard("Ann says: olleh there"));
   EXPECT_EQ(testing::Type(ann, "SAY \x1b\a"), yellow + "What did you want to say?\n" + std::string(prompt));
   EXPECT_EQ(bob.out->Take(), "");
 }

@@ -128,10 +128,10 @@ audience listeners(const state& s) {
 // Delivers every buffer once, to the audience found for it.
 void deliver(state& s, const audience& a) {
   if (a.actor) s.msg.Actor->Deliver(*a.actor);
-  if (a.participant) s.msg.Participant->Deliver(*a.participant);
+  if (a.participant) s.msg.Participant->Deliver(*a.participant, s.msg.Others);
   std::size_t from = 0;
   for (const auto& [b, to] : a.told) {
-    b->Deliver(std::span<has::Writer* const>(a.writers).subspan(from, to - from));
+    b->Deliver(std::span<has::Writer* const>(a.writers).subspan(from, to - from), s.msg.Others);
     from = to;
   }
   s.msg.Deallocate();

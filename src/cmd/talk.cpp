@@ -1,8 +1,13 @@
-// TELL <player> <text> (or WHISPER): to one player anywhere in the world.
+// TELL <player> <text> (or WHISPER): to one player anywhere in the world, at
+// most Chat.TellRate a minute from one player.
 // EMOTE <text> (or :): acts out a line to the location.
+#include <chrono>
+#include <string>
+
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
+#include "config/settings.h"
 #include "stats/players.h"
 #include "text/text.h"
 #include "text/unicode.h"
@@ -38,7 +43,13 @@ void tell::process(state& s) {
     s.AddLock(there);
     return;
   }
+  const auto rate = config::Chat.TellRate;
+  if (!attr::FindPlayer(s.actor)->TakeTell(rate, std::chrono::steady_clock::now())) {
+    s.msg.Actor->SendBad("Slow down: you can send ", std::to_string(rate), " TELLs a minute.");
+    return;
+  }
   s.participant = listener;
+  s.msg.Others = has::Drop::whenBehind;
   s.msg.Actor->SendGood("You tell ", name, ": ", said);
   s.msg.Participant->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " tells you: ",
                               said);
@@ -52,6 +63,7 @@ void emote::process(state& s) {
     return;
   }
   const auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
+  s.msg.Others = has::Drop::whenBehind;
   s.msg.Actor->SendInfo(name, " ", acted);
   if (!s.where || !s.where->Crowded()) s.msg.Observer->SendInfo(name, " ", acted);
   s.ok = true;

@@ -3,6 +3,7 @@
 
 #include "attr/veto.h"
 #include "cmd/testing.h"
+#include "config/settings.h"
 #include "stats/players.h"
 
 namespace cmd {
@@ -40,6 +41,42 @@ TEST_F(TalkTest, TellReachesOnePlayerAnywhereByNameInAnyCase) {
   EXPECT_EQ(bob.out->Take(), "");  // standing beside Ann, Bob hears nothing
   EXPECT_EQ(testing::Type(cat, "whisper ANN hi \x1b[2J\a"), says(green, "You tell Ann: hi [2J"));
   EXPECT_EQ(ann.out->Take(), heard("Cat tells you: hi [2J"));
+  testing::Type(cat, "TELL ann \u202Eyes\u2066 no\uFEFF");
+  EXPECT_EQ(ann.out->Take(), heard("Cat tells you: yes no"));
+}
+
+// What players say may be dropped for a listener far behind; what they do
+// may not.
+TEST_F(TalkTest, SpeechReachesItsListenersMarkedDroppable) {
+  const struct {
+    const char* line;
+    testing::Player* listener;
+    bool droppable;
+  } cases[] = {
+      {"SAY hello", &bob, true}, {"TELL cat hello", &cat, true}, {"EMOTE waves", &bob, true},
+      {"SNEEZE", &bob, true},    {"WHO", &bob, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    testing::Type(ann, c.line);
+    EXPECT_FALSE(ann.out->Droppable()) << "the actor's own output";
+    EXPECT_EQ(c.listener->out->Droppable(), c.droppable);
+    EXPECT_NE(c.listener->out->Take(), "");
+  }
+}
+
+TEST_F(TalkTest, TellsBeyondTheRateAreRefusedAndNotSent) {
+  config::Chat.TellRate = 2;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(testing::Type(ann, "TELL cat hi"), says(green, "You tell Cat: hi"));
+    EXPECT_EQ(cat.out->Take(), heard("Ann tells you: hi"));
+  }
+  EXPECT_EQ(testing::Type(ann, "TELL cat hi"),
+            says(red, "Slow down: you can send 2 TELLs a minute."));
+  EXPECT_EQ(cat.out->Take(), "");
+  EXPECT_EQ(testing::Type(bob, "TELL cat hi"), says(green, "You tell Cat: hi"))
+      << "each has their own";
+  config::Chat = {};
 }
 
 TEST_F(TalkTest, TellRefusals) {

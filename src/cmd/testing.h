@@ -34,11 +34,25 @@ class Recorder : public has::Writer {
     ++writes;
     return {data.size(), {}};
   }
+  has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
+                               std::string_view suffix, has::Drop drop) override {
+    {
+      std::lock_guard lock(mu);
+      droppable = droppable || drop == has::Drop::whenBehind;
+    }
+    return has::Writer::WriteShared(text, suffix, drop);
+  }
   // What was received since the last Take, and how many writes it took.
   std::string Take() {
     std::lock_guard lock(mu);
     writes = 0;
+    droppable = false;
     return std::exchange(received, {});
+  }
+  // Whether a write since the last Take was marked has::Drop::whenBehind.
+  bool Droppable() {
+    std::lock_guard lock(mu);
+    return droppable;
   }
   int Writes() {
     std::lock_guard lock(mu);
@@ -51,6 +65,7 @@ class Recorder : public has::Writer {
   std::mutex mu;
   std::string received;  // GUARDED_BY(mu)
   int writes = 0;        // GUARDED_BY(mu)
+  bool droppable = false;  // GUARDED_BY(mu)
   std::atomic<bool> hungUp{false};
 };
 

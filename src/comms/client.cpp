@@ -32,6 +32,10 @@ namespace {
 
 constexpr std::string_view tooMuch = "\033[31m\nYou type too much.\n\033[35m>";
 constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated by server.\n";
+constexpr std::string_view chatDropped =
+    "\033[0m\n\033[31mSome messages to you were dropped: your connection is too slow.\n\033[35m>";
+constexpr std::string_view outputCut =
+    "\033[31mThe rest of this output was cut: it was too long.\n";
 // Every write that ends with a prompt ends with these bytes (the players',
 // the front end's and tooMuch).
 constexpr std::string_view prompt = "\033[35m>";
@@ -92,6 +96,25 @@ std::string addressOf(const Socket& s) {
   if (a.is_v6() && a.to_v6().is_v4_mapped())
     a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
   return a.to_string();
+}
+
+// `all`, longer than maxOutput, cut after its last line end within
+// maxOutput (or before the character that straddles maxOutput when no line
+// ends there), then the line that says so and the prompt `all` ended with.
+std::string cutShort(std::string_view all) {
+  auto keep = all.substr(0, maxOutput);
+  if (const auto lf = keep.rfind('\n'); lf != std::string_view::npos) {
+    keep = keep.substr(0, lf + 1);
+  } else {
+    std::size_t at = maxOutput;
+    while (at > 0 && (static_cast<unsigned char>(all[at]) & 0xC0) == 0x80) --at;
+    keep = keep.substr(0, at);
+  }
+  std::string out(keep);
+  if (!out.ends_with('\n')) out += '\n';
+  out += outputCut;
+  if (all.ends_with(prompt)) out += prompt;
+  return out;
 }
 
 Failure ownFailure(errc e) {
@@ -421,8 +444,8 @@ void Client::received(std::size_t n) {
 
 void Client::HideInput(bool hide) { writeRaw(session.Echo(hide)); }
 
-void Client::SendData(std::string_view name, std::string_view payload) {
-  if (session.Takes(name)) writeRaw(telnet::Session::Gmcp(name, payload));
+void Client::SendData(std::string_view name, std::string_view payload, has::Drop drop) {
+  if (session.Takes(name)) queue(telnet::Session::Gmcp(name, payload), false, nullptr, drop);
 }
 
 asio::awaitable<void> Client::drain(std::chrono::seconds limit) {
@@ -450,32 +473,60 @@ void Client::Interrupt(errc why) {
 has::WriteResult Client::Write(std::string_view data) { return queue(data, true); }
 
 has::WriteResult Client::WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                                     std::string_view suffix) {
-  return queue(suffix, true, text);
+                                     std::string_view suffix, has::Drop drop) {
+  return queue(suffix, true, text, drop);
 }
 
 has::WriteResult Client::queue(std::string_view data, bool text,
-                               const std::shared_ptr<const has::SharedText>& shared) {
-  const std::size_t n = data.size() + (shared ? shared->Text().size() : 0);
+                               const std::shared_ptr<const has::SharedText>& shared,
+                               has::Drop drop) {
+  std::size_t n = data.size() + (shared ? shared->Text().size() : 0);
   if (n == 0 || permanent.load(std::memory_order_acquire)) return {};
+  // A long output is cut short rather than filling the queue.
+  std::string shortened;
+  if (text && n > maxOutput) {
+    shortened = cutShort(shared ? std::string(shared->Text()).append(data) : std::string(data));
+    CONNLOG(log, "output of {} bytes cut to {}", n, shortened.size());
+    data = shortened;
+    n = shortened.size();
+  }
+  static const std::shared_ptr<const has::SharedText> none;
+  const auto& piece = shortened.empty() ? shared : none;
+  bool queued = false, dropped = false, startsDropping = false;
+  std::size_t behind = 0;
   {
     std::lock_guard lock(outMu);
     if (closed) return {};
-    if (unsent + n <= maxUnsent) {
-      pending += data;
-      pendingEnds.push_back({pending.size(), text, shared});
-      unsent += n;
-      if (!std::exchange(writing, true)) {
-        // Deferred: when the writer is a command on a worker thread, the write
-        // starts after it returns and its locks are released, waking no thread.
-        asio::defer(strand, [self = shared_from_this()] { self->startWrite(); });
-      }
-      return {n, {}};
+    if (drop == has::Drop::whenBehind && unsent + n > chatUnsent) {
+      dropped = true;
+      startsDropping = !std::exchange(dropping, true);
+      behind = unsent;
+      if (startsDropping) enqueue(chatDropped, true, none, chatDropped.size());
+    } else {
+      if (drop == has::Drop::whenBehind) dropping = false;
+      queued = enqueue(data, text, piece, n);
     }
   }
+  if (startsDropping) CONNLOG(log, "dropping what others say: {} bytes unsent", behind);
+  if (dropped) return {};
+  if (queued) return {n, {}};
   auto f = netFailure("write", errc::outputFull);
   fail(f);
   return {0, f.code};
+}
+
+bool Client::enqueue(std::string_view data, bool text,
+                     const std::shared_ptr<const has::SharedText>& shared, std::size_t n) {
+  if (unsent + n > maxUnsent) return false;
+  pending += data;
+  pendingEnds.push_back({pending.size(), text, shared});
+  unsent += n;
+  if (!std::exchange(writing, true)) {
+    // Deferred: when the writer is a command on a worker thread, the write
+    // starts after it returns and its locks are released, waking no thread.
+    asio::defer(strand, [self = shared_from_this()] { self->startWrite(); });
+  }
+  return true;
 }
 
 void Client::startWrite() {

@@ -37,6 +37,10 @@ namespace comms {
 inline constexpr std::size_t termColumns = 80;
 inline constexpr std::size_t inputBuffer = 512;    // the longest line is 511 bytes and its LF
 inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet taken, bytes
+// What others say (has::Drop::whenBehind) is dropped while more than this is
+// unsent: a reader far behind loses chat, not the connection.
+inline constexpr std::size_t chatUnsent = maxUnsent / 2;
+inline constexpr std::size_t maxOutput = 256 << 10;          // one longer text is cut short, bytes
 inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers
 
 // The connection's front end as the client sees it.
@@ -113,23 +117,29 @@ class Client final : public has::Writer,
   // Folds `data` to termColumns (or the width the client's window reports)
   // with CR LF line ends and queues it; never
   // waits. Dropped (0 written, no error) after a permanent error or once the
-  // connection is closing. Queueing more than maxUnsent records outputFull
-  // and ends the connection.
+  // connection is closing. Data longer than maxOutput is cut at a line end
+  // within it, followed by a line that says so (and the prompt it ended
+  // with). Queueing more than maxUnsent records outputFull and ends the
+  // connection.
   has::WriteResult Write(std::string_view data) override;
   has::Terminal* GetTerminal() override { return this; }
 
   // The terminal: through the connection's telnet session; see has::Terminal.
   void HideInput(bool hide) override;
   bool Takes(std::string_view name) const override { return session.Takes(name); }
-  void SendData(std::string_view name, std::string_view payload) override;
+  void SendData(std::string_view name, std::string_view payload, has::Drop drop) override;
   // Records "session taken over" (temporary) and ends the read; the
   // connection closes as after any error, the queued output going first.
   void Hangup() override;
 
   // The same for `text` and then `suffix`; the queue keeps `text` by
   // reference, and its fold is shared with every connection of the same width.
+  // With has::Drop::whenBehind it is dropped (0 written, no error) while
+  // more than chatUnsent is unsent; the first drop of a spell queues a
+  // line that tells the reader, and the spell ends at the next that is not
+  // dropped.
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix) override;
+                               std::string_view suffix, has::Drop drop) override;
 
   // The first recorded error; an empty code when none.
   Failure Error() const;
@@ -164,9 +174,16 @@ class Client final : public has::Writer,
   std::exception_ptr caught();
 
   // Queues `data` as it is, after `shared` when there is one, as one
-  // piece; `text` data is folded on the way out.
+  // piece, or drops it as `drop` allows; `text` data is folded on the way
+  // out and cut short past maxOutput.
   has::WriteResult queue(std::string_view data, bool text,
-                         const std::shared_ptr<const has::SharedText>& shared = nullptr);
+                         const std::shared_ptr<const has::SharedText>& shared = nullptr,
+                         has::Drop drop = has::Drop::never);
+  // Adds `data` (after `shared`), `n` bytes in all, to the queue and starts
+  // writing; false, adding nothing, when unsent would pass maxUnsent.
+  // REQUIRES: outMu is held.
+  bool enqueue(std::string_view data, bool text,
+               const std::shared_ptr<const has::SharedText>& shared, std::size_t n);
   // Queues telnet bytes (offers, replies), sent as they are.
   void writeRaw(std::string_view bytes) { queue(bytes, false); }
   // Takes in the `n` bytes just read at in[tail]: their data stays, their
@@ -229,6 +246,7 @@ class Client final : public has::Writer,
   std::size_t unsent = 0;                 // GUARDED_BY(outMu): bytes queued plus those in flight, as given
   bool writing = false;           // GUARDED_BY(outMu): a write is in flight or posted
   bool closed = false;            // GUARDED_BY(outMu): no more output is taken
+  bool dropping = false;          // GUARDED_BY(outMu): the last chat offered was dropped
   std::string batch;                  // strand only: the texts taken from pending
   std::vector<piece> batchEnds;        // strand only: where each text of batch ends
   std::size_t inFlight = 0;            // strand only: bytes of the batch, as counted in unsent

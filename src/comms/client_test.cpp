@@ -66,7 +66,7 @@ bool eventually(const std::function<bool()>& done) {
 
 // What the fake front ends of one listener saw. The fake greets with
 // "Hello\n", answers every other line with "ok\n", and on "quit" returns its
-// closed error, on "boom" throws, on "flood" writes 300 000 bytes and closes,
+// closed error, on "boom" throws, on "flood" writes 200 000 bytes and closes,
 // on "fragile" closes and then throws from its Close, on "handover" writes
 // "later\n" and hands every connection over. Its Shutdown answers
 // "stopping\n", its HandOver the record STAGE: menu.
@@ -91,7 +91,7 @@ struct Seen {
 };
 
 const std::error_code closedError = std::make_error_code(std::errc::operation_canceled);
-const std::string flood(300'000, 'f');
+const std::string flood(200'000, 'f');
 
 class fakeFrontend final : public Frontend {
  public:
@@ -354,7 +354,8 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
                            std::string(60, 'y') + "\n";
   std::string speech = "\033[0m\n\033[33mAnn says:";
   for (int i = 0; i < 300; ++i) speech += " word" + std::to_string(i);
-  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(message::NewSharedText("alone\n"), "");
+  for (std::size_t i : {0u, 1u})
+    seen->Writer(i)->WriteShared(message::NewSharedText("alone\n"), "", has::Drop::never);
   for (Terminal* t : {&a, &b}) {
     EXPECT_TRUE(t->ReadUntil("alone\r\n", within)) << "a shared text with no suffix of its own";
     t->Take();
@@ -364,9 +365,9 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
   for (std::size_t i : {0u, 1u}) {
     auto w = seen->Writer(i);
     EXPECT_EQ(w->Write("one\n").written, 4u);
-    EXPECT_EQ(w->WriteShared(shortText, ">").written, said.size() + 1);
-    EXPECT_EQ(w->WriteShared(message::NewSharedText(""), "").written, 0u);
-    w->WriteShared(longText, ">");
+    EXPECT_EQ(w->WriteShared(shortText, ">", has::Drop::never).written, said.size() + 1);
+    EXPECT_EQ(w->WriteShared(message::NewSharedText(""), "", has::Drop::never).written, 0u);
+    w->WriteShared(longText, ">", has::Drop::never);
     w->Write("two\n");
   }
   const auto want = "one\r\n" + text::Fold(said + ">", 80) + text::Fold(speech + "\n>", 80) +
@@ -393,7 +394,7 @@ TEST_F(ClientTest, ASharedTextIsFoldedToEachConnectionsWindowWidth) {
   for (int i = 0; i < 40; ++i) speech += " word" + std::to_string(i);
   speech += "\n";
   const auto shared = message::NewSharedText(speech);
-  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(shared, "end");
+  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(shared, "end", has::Drop::never);
   const auto at40 = text::Fold(speech + "end", 40), at80 = text::Fold(speech + "end", 80);
   ASSERT_NE(at40, at80);
   EXPECT_TRUE(narrow.ReadUntil(at40, within)) << narrow.Take();
@@ -416,6 +417,81 @@ TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {
   ASSERT_TRUE(Logged("[0] connection closed"));
   EXPECT_EQ(w->Write("late\n").written, 0u) << "writes after closing are dropped";
   EXPECT_FALSE(w->Write("late\n").error);
+}
+
+// Fifteen players TELLing a reader whose client takes 32 kB/s used to fill
+// its queue and close the connection within 22 s. What others say is
+// dropped instead once half the queue is taken, with one line to say so.
+TEST_F(ClientTest, SpeechToAReaderFarBehindIsDroppedWithOneNoticeAndTheConnectionStays) {
+  const auto port = Listen();
+  Terminal t(port, 4096);
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Take();
+  auto w = seen->Writer(0);
+  const std::string own(64 * 1024, 'w');  // not taken by the reader: the queue fills
+  for (std::size_t queued = 0; queued <= chatUnsent; queued += own.size() + 1) {
+    ASSERT_FALSE(w->Write(own + "\n").error);
+  }
+  const auto chat = message::NewSharedText("\033[0m\n\033[33mAnn tells you: hi\n");
+  for (int i = 0; i < 3; ++i) {
+    const auto r = w->WriteShared(chat, ">", has::Drop::whenBehind);
+    EXPECT_EQ(r.written, 0u) << i;
+    EXPECT_FALSE(r.error) << i;
+  }
+  EXPECT_EQ(w->Write("own\n").written, 4u) << "the reader's own output is never dropped";
+  EXPECT_TRUE(LoggedStarting("[0] dropping what others say: "));
+
+  ASSERT_TRUE(t.ReadUntil("own\r\n", within));
+  const auto got = t.Take();
+  const std::string notice =
+      "\033[0m\r\n\033[31mSome messages to you were dropped: your connection is too "
+      "slow.\r\n\033[35m>";
+  const auto at = got.find(notice);
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(got.find(notice, at + 1), std::string::npos) << "one notice for the spell";
+  EXPECT_EQ(got.find("Ann tells you"), std::string::npos);
+  EXPECT_TRUE(got.ends_with(notice + "own\r\n"));
+
+  // Caught up, the reader hears what is said again; the connection is whole.
+  EXPECT_TRUE(
+      eventually([&] { return w->WriteShared(chat, ">", has::Drop::whenBehind).written > 0; }));
+  EXPECT_TRUE(t.ReadUntil("Ann tells you: hi\r\n>", within));
+  ASSERT_TRUE(t.Send("x\n"));
+  EXPECT_TRUE(t.ReadUntil("ok\r\n", within));
+  for (const auto& l : cap->Lines()) EXPECT_FALSE(l.starts_with("[0] connection error")) << l;
+}
+
+// One output past maxOutput (an INVENTORY of 100,000 things) used to pass
+// maxUnsent and close the connection; it is cut at a line end instead.
+TEST_F(ClientTest, ALongOutputIsCutShortWithALineThatSaysSoAndTheConnectionGoesOn) {
+  Terminal t(Listen());
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  t.Take();
+  std::string lines;
+  for (int i = 0; lines.size() <= 2 * maxUnsent; ++i) lines += fmt::format("  thing {}\n", i);
+  const std::string prompt = "\033[35m>";
+  auto w = seen->Writer(0);
+  const auto r = w->Write(lines + prompt);
+  EXPECT_FALSE(r.error);
+  const std::string cut = "\033[31mThe rest of this output was cut: it was too long.\n";
+  const auto kept = lines.substr(0, lines.rfind('\n', maxOutput - 1) + 1);
+  EXPECT_EQ(r.written, kept.size() + cut.size() + prompt.size());
+  const auto want = text::Fold(kept + cut + prompt, 80);
+  ASSERT_TRUE(t.ReadUntil(want, within));
+  EXPECT_EQ(t.Take(), want);
+  ASSERT_TRUE(t.Send("x\n"));
+  EXPECT_TRUE(t.ReadUntil("ok\r\n", within));
+
+  // A shared text is cut as well, and a line longer than maxOutput between
+  // two whole characters.
+  t.Take();
+  std::string euros;
+  for (int i = 0; i < 100'000; ++i) euros += "\xe2\x82\xac";
+  w->WriteShared(message::NewSharedText(euros), prompt, has::Drop::never);
+  const auto whole = euros.substr(0, maxOutput / 3 * 3);
+  const auto wantEuros = text::Fold(whole + "\n" + cut + prompt, 80);
+  ASSERT_TRUE(t.ReadUntil(wantEuros, within));
+  EXPECT_EQ(t.Take(), wantEuros);
 }
 
 TEST_F(ClientTest, OutputNotTakenWithinTheIdleTimeoutEndsTheConnection) {

@@ -18,6 +18,7 @@ InventoryGroup Inventory;
 LoginGroup Login;
 DebugGroup Debug;
 TelnetGroup Telnet;
+ChatGroup Chat;
 
 namespace {
 
@@ -159,6 +160,7 @@ constexpr std::array keys = {
     Key{"TELNET.LANGUAGE", [](std::string_view r) { Telnet.Language = decode::String(r); }},
     Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
     Key{"TELNET.GENRE", [](std::string_view r) { Telnet.Genre = decode::String(r); }},
+    Key{"CHAT.TELLRATE", [](std::string_view r) { Chat.TellRate = decode::Integer(r); }},
 };
 
 }  // namespace

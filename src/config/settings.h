@@ -78,6 +78,11 @@ struct DebugGroup {
   std::vector<std::string> Operators;
 };
 
+// Limits on what players say to each other.
+struct ChatGroup {
+  std::int64_t TellRate = 0;  // TELLs one player may send a minute; 0 or less: no limit
+};
+
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
@@ -96,6 +101,7 @@ extern InventoryGroup Inventory;
 extern LoginGroup Login;
 extern DebugGroup Debug;
 extern TelnetGroup Telnet;
+extern ChatGroup Chat;
 
 // Applies every field of `record` to the settings through the key table;
 // names are compared upper-cased. A field not in the table is logged as

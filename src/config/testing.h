@@ -19,6 +19,7 @@ inline void ResetSettings() {
   Login = {};
   Debug = {};
   Telnet = {};
+  Chat = {};
 }
 
 // A fresh directory under the system's temporary directory, removed with

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,6 +34,8 @@ class SharedText {
   // ends: worked out once for each suffix and width, then shared; valid as
   // long as this text lives. Any thread.
   virtual const std::string& Folded(std::string_view suffix, int width) const = 0;
+  // The same text without its colour codes, made once and shared. Any thread.
+  virtual std::shared_ptr<const SharedText> WithoutColours() const = 0;
 };
 
 // Where a player's text goes (the connection). Write must never block on
@@ -44,9 +47,10 @@ class Writer {
   // The connection's terminal behind this writer; nullptr when there is none.
   virtual Terminal* GetTerminal() { return nullptr; }
   // Writes what Write(text + suffix) writes; a writer that queues may keep
-  // `text` by reference instead of copying it.
+  // `text` by reference instead of copying it, and may drop it as `drop`
+  // allows (0 written, no error).
   virtual WriteResult WriteShared(const std::shared_ptr<const SharedText>& text,
-                                  std::string_view suffix) {
+                                  std::string_view suffix, Drop /*drop: all is written*/) {
     std::string all;
     all.reserve(text->Text().size() + suffix.size());
     all.append(text->Text()).append(suffix);
@@ -85,6 +89,10 @@ class Player : public virtual Attribute, public Writer {
   virtual bool Colour() const = 0;
   // Sends everything from now on to `writer` (a connection taking over).
   virtual void SetWriter(std::shared_ptr<Writer> writer) = 0;
+  // Takes one TELL from the player's allowance of `perMinute` a minute,
+  // which saves up at most a minute's worth; false, taking nothing, when it
+  // is used up. `perMinute` 0 or less: no limit. Any thread.
+  virtual bool TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_point now) = 0;
 };
 
 class Start : public virtual Attribute {

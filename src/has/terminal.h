@@ -6,6 +6,11 @@
 
 namespace has {
 
+// Whether a write may be dropped for a reader who is far behind: what other
+// players say (speech, chat) may, and the reader is told once that some was
+// dropped; everything else never is.
+enum class Drop : bool { never, whenBehind };
+
 class Terminal {
  public:
   virtual ~Terminal() = default;
@@ -17,8 +22,9 @@ class Terminal {
   // "Comm.Channel.Text"). Any thread.
   virtual bool Takes(std::string_view name) const = 0;
   // Queues message `name` with its JSON `payload` behind the output written
-  // so far; dropped unless Takes(name). Never blocks. Any thread.
-  virtual void SendData(std::string_view name, std::string_view payload) = 0;
+  // so far; dropped unless Takes(name), or as `drop` allows (has::Drop).
+  // Never blocks. Any thread.
+  virtual void SendData(std::string_view name, std::string_view payload, Drop drop) = 0;
 };
 
 }  // namespace has

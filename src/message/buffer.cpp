@@ -42,19 +42,19 @@ bool Buffer::Silent(bool value) {
   return old;
 }
 
-void Buffer::Deliver(std::span<has::Writer* const> writers) {
+void Buffer::Deliver(std::span<has::Writer* const> writers, has::Drop drop) {
   if (count == 0 && !omitLF) {
     buf.clear();
     return;
   }
   if (!buf.empty() && buf.front() != '\033') buf.insert(0, reset);
   if (count != 0) buf.push_back('\n');
-  if (writers.size() == 1) {
+  if (writers.size() == 1 && drop == has::Drop::never) {
     writers.front()->Write(buf);
-  } else if (writers.size() > 1) {
+  } else if (!writers.empty()) {
     // One copy for all: every recipient's queue keeps it by reference.
     const auto shared = NewSharedText(buf);
-    for (has::Writer* w : writers) w->WriteShared(shared, {});
+    for (has::Writer* w : writers) w->WriteShared(shared, {}, drop);
   }
   buf.clear();
   count = 0;

@@ -50,12 +50,13 @@ class Buffer {
   bool IsSilent() const { return silentMode; }
 
   // Writes the collected text to each writer (none is fine) and clears it;
-  // several writers share one copy of it (WriteShared). Nothing at all is
-  // written when nothing was said and omitLF is clear.
-  void Deliver(std::span<has::Writer* const> writers);
-  void Deliver(has::Writer& writer) {
+  // several writers share one copy of it (WriteShared), and so does one
+  // writer of text it may drop (`drop`, which only WriteShared carries).
+  // Nothing at all is written when nothing was said and omitLF is clear.
+  void Deliver(std::span<has::Writer* const> writers, has::Drop drop = has::Drop::never);
+  void Deliver(has::Writer& writer, has::Drop drop = has::Drop::never) {
     has::Writer* one = &writer;
-    Deliver(std::span<has::Writer* const>(&one, 1));
+    Deliver(std::span<has::Writer* const>(&one, 1), drop);
   }
 
   // Empties the buffer for reuse from the pool, keeping its storage up to

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "message/buffers.h"
+#include "message/shared_text.h"
 #include "text/text.h"
 
 namespace message {
@@ -106,13 +107,53 @@ TEST(BufferTest, EveryWriterGetsTheWholeText) {
 // A writer that keeps shared texts by reference, as a connection's queue does.
 struct Keeper : has::Writer {
   std::vector<std::shared_ptr<const has::SharedText>> kept;
-  has::WriteResult Write(std::string_view data) override { return {data.size(), {}}; }
+  std::vector<has::Drop> drops;  // as each kept text was marked
+  int writes = 0;                // of texts of its own
+  has::WriteResult Write(std::string_view data) override {
+    ++writes;
+    return {data.size(), {}};
+  }
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix) override {
+                               std::string_view suffix, has::Drop drop) override {
     kept.push_back(text);
+    drops.push_back(drop);
     return {text->Text().size() + suffix.size(), {}};
   }
 };
+
+// Only a shared write carries the mark, so speech goes shared even to one
+// listener; everything else to one writer is its own copy.
+TEST(BufferTest, SpeechIsDeliveredMarkedDroppableEvenToOneWriter) {
+  Buffer b;
+  Keeper one, two, three;
+  b.SendInfo("Ann tells you: hi");
+  b.Deliver(one, has::Drop::whenBehind);
+  ASSERT_EQ(one.kept.size(), 1u);
+  EXPECT_EQ(one.kept[0]->Text(), "\033[0m\n\033[33mAnn tells you: hi\n");
+  EXPECT_EQ(one.drops, std::vector{has::Drop::whenBehind});
+  EXPECT_EQ(one.writes, 0);
+
+  b.SendInfo("Ann gives you a lamp.");
+  b.Deliver(one);
+  EXPECT_EQ(one.kept.size(), 1u);
+  EXPECT_EQ(one.writes, 1);
+
+  b.SendInfo("Ann says: hi");
+  has::Writer* ws[] = {&two, &three};
+  b.Deliver(ws, has::Drop::whenBehind);
+  EXPECT_EQ(two.drops, std::vector{has::Drop::whenBehind});
+  EXPECT_EQ(three.drops, std::vector{has::Drop::whenBehind});
+  b.SendInfo("Ann drops a lamp.");
+  b.Deliver(ws);
+  EXPECT_EQ(two.drops, (std::vector{has::Drop::whenBehind, has::Drop::never}));
+}
+
+TEST(BufferTest, ASharedTextWithoutColoursIsMadeOnce) {
+  const auto text = NewSharedText("\033[0m\n\033[33mAnn says: \033[1mhi\n");
+  const auto plain = text->WithoutColours();
+  EXPECT_EQ(plain->Text(), "\nAnn says: hi\n");
+  EXPECT_EQ(text->WithoutColours(), plain);
+}
 
 TEST(BufferTest, SeveralWritersShareOneTextFoldedOncePerSuffixAndWidth) {
   Buffer b;

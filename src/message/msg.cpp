@@ -32,6 +32,7 @@ void Msg::Deallocate() {
   ReleaseBuffer(std::move(actor));
   ReleaseBuffer(std::move(participant));
   Actor = Participant = Observer = &Buffer::Absent();
+  Others = has::Drop::never;
   for (auto& b : observers) ReleaseBuffer(std::move(b));
   observers.clear();
   Observers.Clear();

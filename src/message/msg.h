@@ -28,6 +28,10 @@ class Msg {
   Buffer* Participant = &Buffer::Absent();
   Buffer* Observer = &Buffer::Absent();
   Buffers Observers;
+  // How what the participant and the observers are told may be treated:
+  // whenBehind when it is what the actor says (speech); never again after
+  // Deallocate.
+  has::Drop Others = has::Drop::never;
 
   // Prepares the buffers for one attempt: the first call acquires the actor's
   // (with omitLF) and the participant's; every call adds one buffer per newly

@@ -27,6 +27,11 @@ class sharedText final : public has::SharedText {
     return others.emplace_back(make(suffix, width)).out;
   }
 
+  std::shared_ptr<const has::SharedText> WithoutColours() const override {
+    std::call_once(plainOnce, [&] { plain = NewSharedText(text::StripColours(text)); });
+    return plain;
+  }
+
  private:
   struct fold {
     std::string suffix;
@@ -46,6 +51,8 @@ class sharedText final : public has::SharedText {
   mutable fold first;               // written once, under `once`
   mutable std::mutex mu;
   mutable std::deque<fold> others;  // GUARDED_BY(mu); a deque keeps its elements in place
+  mutable std::once_flag plainOnce;
+  mutable std::shared_ptr<const has::SharedText> plain;  // written once, under `plainOnce`
 };
 
 }  // namespace

@@ -10,6 +10,12 @@ bool plainASCII(std::string_view in) {
   return std::all_of(in.begin(), in.end(), [](char c) { return c >= 0x20 && c < 0x7f; });
 }
 
+// Format characters reorder the text around them (bidirectional overrides
+// and isolates) or hide in it (zero-width spaces, the byte order mark,
+// tags). The two joiners stay: scripts and emoji sequences are built with
+// them, and they neither move nor hide any text.
+bool invisible(char32_t r) { return r != 0x200C && r != 0x200D && IsFormat(r); }
+
 }  // namespace
 
 std::string StripControls(std::string_view in) {
@@ -20,7 +26,7 @@ std::string StripControls(std::string_view in) {
     const std::size_t at = i;
     const char32_t r = DecodeRune(in, i);
     const bool invalid = r == runeError && i - at == 1;
-    if (r < 0x20 || r == 0x7f || (r >= 0x80 && r <= 0x9f)) continue;
+    if (r < 0x20 || r == 0x7f || (r >= 0x80 && r <= 0x9f) || invisible(r)) continue;
     if (invalid) {
       // 0xFF is telnet's IAC: a listener's client would act on it.
       if (static_cast<unsigned char>(in[at]) != 0xff) AppendRune(out, runeError);

@@ -31,8 +31,11 @@ std::string Uncomment(std::string_view in);
 std::string TitleFirst(std::string_view in);
 
 // `in` safe to show on another player's terminal: C0 controls (escape,
-// bell, ...), DEL and C1 controls removed, every byte that is not valid UTF-8
-// replaced with U+FFFD, except 0xFF (telnet's IAC), which is removed.
+// bell, ...), DEL, C1 controls and the invisible format characters (Unicode
+// category Cf: bidirectional overrides and isolates, zero-width spaces, the
+// byte order mark, ...) but the joiners U+200C and U+200D removed, every
+// byte that is not valid UTF-8 replaced with U+FFFD, except 0xFF (telnet's
+// IAC), which is removed.
 std::string StripControls(std::string_view in);
 
 // `in` without its colour codes: every escape sequence ESC "[" parameters

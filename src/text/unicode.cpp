@@ -159,6 +159,11 @@ bool IsMark(char32_t r) {
   return cat == UTF8PROC_CATEGORY_MN || cat == UTF8PROC_CATEGORY_ME;
 }
 
+bool IsFormat(char32_t r) {
+  if (r < 0xAD) return false;  // the first is U+00AD SOFT HYPHEN
+  return categoryOf(r) == UTF8PROC_CATEGORY_CF;
+}
+
 std::string ToUpper(std::string_view s) {
   return mapRunes(s, [](char32_t r) -> char32_t {
     if (r < 0x80) return r >= 'a' && r <= 'z' ? r - 0x20 : r;

@@ -20,6 +20,7 @@ bool IsSpace(char32_t r);   // Unicode white space (as Go's unicode.IsSpace)
 bool IsLetter(char32_t r);  // categories L*
 bool IsDigit(char32_t r);   // category Nd
 bool IsMark(char32_t r);    // categories Mn and Me
+bool IsFormat(char32_t r);  // category Cf: invisible format characters
 
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);

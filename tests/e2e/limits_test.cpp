@@ -1,6 +1,7 @@
 // What a server short of connections, descriptors or patience does: one
-// address cannot take every slot, password guessing slows down and ends, and
-// running out of descriptors turns connections away without spinning.
+// address cannot take every slot, password guessing slows down and ends,
+// running out of descriptors turns connections away without spinning, and a
+// player who reads slowly loses what others say rather than the connection.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -128,6 +129,43 @@ TEST(LimitsTest, ConnectionsBeyondTheDescriptorLimitAreTurnedAwayAsBusy) {
   auto carol = NewPlayer(server, "account0003", "Carol");
   ASSERT_TRUE(carol);
   EXPECT_NE(Answer(*carol, "save").find("You have been saved."), std::string::npos);
+}
+
+// 15 players TELLing a player whose client read 32 kB/s closed that
+// connection ("too much unsent output") within 22 s. A reader who takes
+// nothing while 1.2 MiB of TELLs arrive now loses some of them, is told once,
+// and stays in the game.
+TEST(LimitsTest, TellsToAPlayerWhoReadsNothingAreDroppedNotTheConnection) {
+  Server server;
+  ASSERT_TRUE(server.Running());
+  auto victim = NewPlayer(server, "account0001", "Victim", 4096);
+  auto teller = NewPlayer(server, "account0002", "Teller");
+  ASSERT_TRUE(victim && teller);
+  const std::string words(460, 'w');
+  constexpr int tells = 2500;
+  // One at a time: the server reads through a 512-byte window.
+  for (int i = 0; i < tells; ++i) {
+    ASSERT_TRUE(teller->Send(fmt::format("TELL victim {:04} {}\n", i, words)));
+    ASSERT_TRUE(teller->ReadUntil(fmt::format("You tell Victim: {:04}", i), within)) << i;
+    ASSERT_TRUE(teller->ReadUntil(prompt, within)) << i;
+    teller->Take();
+  }
+  const std::string notice =
+      "\033[0m\r\n\033[31mSome messages to you were dropped: your connection is too slow.\r\n";
+  ASSERT_TRUE(victim->ReadUntil(notice, within)) << "got " << victim->Received().size() << " bytes";
+  // The victim hears the first TELLs in order, then the notice; the rest is dropped.
+  const auto got = victim->Take();
+  EXPECT_NE(got.find("Teller tells you: 0000\r\n"), std::string::npos);
+  EXPECT_EQ(got.find(fmt::format("Teller tells you: {:04}\r\n", tells - 1)), std::string::npos);
+  EXPECT_NE(Answer(*victim, "look").find("The Test Room"), std::string::npos);
+  teller->ReadUntil("Victim starts looking around.", within);
+  teller->Take();
+  EXPECT_EQ(Answer(*teller, "tell victim still there?"),
+            Reply({"\033[32mYou tell Victim: still there?"}));
+  EXPECT_TRUE(victim->ReadUntil("Teller tells you: still there?", within));
+  EXPECT_EQ(victim->Take().find(notice), std::string::npos) << "one notice for the spell";
+  EXPECT_TRUE(server.Logged("[0] dropping what others say: ", within));
+  EXPECT_EQ(server.Log().find("too much unsent output"), std::string::npos);
 }
 
 }  // namespace
