@@ -24,6 +24,7 @@
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
+  server::BlockSignals();
   server::RememberCommandLine(argc, argv);
   config::Init(argc, argv);
   message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(event::Workers()));
@@ -36,7 +37,6 @@ int main(int argc, char** argv) {
   stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
   stats::Start(server::Every);
   server::ReleaseWhenQuiet();
-  // Before the zones load, so a signal while they do is handled, not fatal.
   server::HandleSignals();
   zones::Load();
   frontend::RemoveStaleSaves();

@@ -140,6 +140,8 @@ std::string exec(const comms::Listening& listener, const std::vector<comms::Hand
   argv.push_back(nullptr);
   LOG("Reboot: handing {} connections to {}", handed.size(), c.binary);
   spdlog::default_logger_raw()->flush();
+  // Signals sent from here on wait, blocked and pending, for the new process.
+  auto held = HoldSignals();
   ::execv(c.binary.c_str(), argv.data());
   const int err = errno;
   ::unsetenv(handOverVariable);

@@ -111,7 +111,7 @@ TEST(ShutdownTest, ASecondSignalEndsTheProcessAtOnce) {
   ASSERT_TRUE(server.Logged("Player saved:", 4, 5s)) << server.Log();  // two accounts, two quits
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Exited(3s), 1);
-  EXPECT_NE(server.Log().find("SIGTERM during shutdown or reboot: stopping at once"),
+  EXPECT_NE(server.Log().find("SIGTERM during shutdown: stopping at once"),
             std::string::npos);
   EXPECT_EQ(server.Log().find("Server stopped."), std::string::npos);
 }
