@@ -392,7 +392,11 @@ TEST_F(CheckTest, ConfigurationComplaintsNameItsRecord) {
   EXPECT_THAT(Check(),
               ElementsAre("config.ykd:2: record 1: error: Unknown setting SERVER.COLOUR: red",
                           "config.ykd:2: record 1: error: Duration field has invalid value "
-                          "\"soon\", using default: 0s"));
+                          "\"soon\", using default: 0s",
+                          "config.ykd:2: record 1: error: Setting SERVER.IDLETIMEOUT: cannot read "
+                          "\"soon\": expected a duration such as 90s, 10m or 1h30m",
+                          "config.ykd:2: record 1: error: Setting SERVER.IDLETIMEOUT: cannot use "
+                          "\"soon\": expected a duration of 1s or more"));
   zones::Reset();
 
   std::filesystem::remove(dir.path / "config.ykd");

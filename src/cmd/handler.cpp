@@ -44,6 +44,7 @@ const Table& handlers() {
     addHandler(t, debug::process, {"#DEBUG"});
     addHandler(t, dump::process, {"#DUMP"});
     addHandler(t, reboot::process, {"#REBOOT"});
+    addHandler(t, rebootRefused::process, {"$REBOOTREFUSED"});
     addHandler(t, action::process, {"$ACTION"});
     addHandler(t, reset::process, {"$RESET"});
     addHandler(t, cleanup::process, {"$CLEANUP"});

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "has/thing.h"
 
@@ -25,11 +26,14 @@ void SetCommandHook(CommandHook hook);
 using SaveHook = void (*)(bool saved);
 void SetSaveHook(SaveHook hook);
 
-// Asked by #REBOOT with the operator's account hash and the reason. It must
-// not wait (the operator's location is locked): it starts the reboot and
-// returns, or returns why it cannot.
-using RebootHook =
-    std::function<std::optional<std::string>(const std::string& account, const std::string& reason)>;
+// Asked by #REBOOT with the operator's account hash, the reason, and what to
+// call (from any thread, with no lock held) should the reboot be refused
+// after it has started: that tells the operator why. It must not wait (the
+// operator's location is locked): it starts the reboot and returns, or
+// returns why it cannot.
+using RebootRefused = std::function<void(const std::vector<std::string>& why)>;
+using RebootHook = std::function<std::optional<std::string>(
+    const std::string& account, const std::string& reason, RebootRefused refused)>;
 void SetRebootHook(RebootHook hook);
 
 // Runs QUIT for `actor` as if typed, for a character that must leave the

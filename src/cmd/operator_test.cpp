@@ -60,8 +60,10 @@ TEST_F(OperatorTest, OnlyOperatorsAndOnlyWhenAllowed) {
 TEST_F(OperatorTest, RebootAsksTheServerOnlyForAnOperatorWithAReason) {
   std::vector<std::string> asked;
   std::optional<std::string> refusal;
-  SetRebootHook([&](const std::string& account, const std::string& reason) {
+  RebootRefused later;
+  SetRebootHook([&](const std::string& account, const std::string& reason, RebootRefused refused) {
     asked.push_back(account + ": " + reason);
+    later = std::move(refused);
     return refusal;
   });
   config::Debug.AllowReboot = true;
@@ -79,6 +81,16 @@ TEST_F(OperatorTest, RebootAsksTheServerOnlyForAnOperatorWithAReason) {
     EXPECT_EQ(testing::Type(*c.who, c.line), c.want);
   }
   EXPECT_EQ(asked, std::vector<std::string>{std::string(hash) + ": New Harbour zone"});
+
+  // Refused once under way: the operator is told why, off the prompt line.
+  ASSERT_TRUE(later);
+  ann.out->Take();
+  later({"the check found 1 error:", "town.ykd:3: error: Location SQUARE: no exits"});
+  EXPECT_EQ(ann.out->Take(), red + "\nCannot reboot: the check found 1 error:\n" + yellow +
+                                 "town.ykd:3: error: Location SQUARE: no exits\n" +
+                                 std::string(testing::prompt));
+  EXPECT_EQ(testing::Type(ann, "$REBOOTREFUSED"), testing::Says(red, "Ehh?"))
+      << "only the server issues it";
 
   refusal = "a shutdown or reboot is under way";
   EXPECT_EQ(testing::Type(ann, "#REBOOT again"),

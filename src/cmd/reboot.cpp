@@ -1,15 +1,25 @@
 // #REBOOT <reason>: saves every player and replaces the server process,
 // keeping the connections, when Debug.AllowReboot is set and the actor is an
 // operator. The reason is shown to everyone.
+// $REBOOTREFUSED: tells the operator why the reboot they asked for was
+// refused after it had started. Only the server issues it.
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/hooks.h"
 #include "cmd/internal/text.h"
 #include "cmd/operator.h"
+#include "cmd/state.h"
 #include "config/settings.h"
 #include "logging/log.h"
 
 namespace cmd {
+namespace {
+
+// Why a reboot was refused, while $REBOOTREFUSED runs for its operator on
+// this thread.
+thread_local const std::vector<std::string>* refusal = nullptr;
+
+}  // namespace
 
 void reboot::process(state& s) {
   if (!config::Debug.AllowReboot) {
@@ -29,7 +39,14 @@ void reboot::process(state& s) {
   const auto& hook = internal::rebootHook();
   const auto reason = internal::Join(s.input);
   LOG("#REBOOT by {}: {}", attr::FindName(s.actor)->GetName("someone"), reason);
-  const auto refused = hook ? hook(attr::FindPlayer(s.actor)->GetAccount().ID(), reason)
+  auto tell = [actor = std::weak_ptr<has::Thing>(s.actor)](const std::vector<std::string>& why) {
+    const auto told = actor.lock();
+    if (!told) return;
+    refusal = &why;
+    Script(told, "$REBOOTREFUSED");
+    refusal = nullptr;
+  };
+  const auto refused = hook ? hook(attr::FindPlayer(s.actor)->GetAccount().ID(), reason, tell)
                             : std::optional<std::string>("this server cannot reboot");
   if (refused) {
     LOG("#REBOOT refused: {}", *refused);
@@ -37,6 +54,14 @@ void reboot::process(state& s) {
     return;
   }
   s.msg.Actor->SendGood("Rebooting.");
+  s.ok = true;
+}
+
+void rebootRefused::process(state& s) {
+  if (!refusal || refusal->empty()) return;
+  // Off the prompt line: the operator may have typed since.
+  s.msg.Actor->SendBad("\nCannot reboot: ", refusal->front());
+  for (std::size_t i = 1; i < refusal->size(); ++i) s.msg.Actor->SendInfo((*refusal)[i]);
   s.ok = true;
 }
 

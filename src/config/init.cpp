@@ -51,24 +51,30 @@ void Init(int argc, char** argv) {
   LOG("Server started, logging using UTC timezone.");
   const auto now = std::chrono::system_clock::now().time_since_epoch();
   Seed(static_cast<std::uint64_t>(std::chrono::nanoseconds(now).count()));
-  Configure(commandLine(argc, argv));
+  const auto problems = Configure(commandLine(argc, argv));
+  if (Server.StrictSettings && !problems.empty()) {
+    LOG("Refusing to start: {} {} cannot be used, and Server.StrictSettings is on", problems.size(),
+        problems.size() == 1 ? "setting" : "settings");
+    spdlog::default_logger_raw()->flush();
+    std::exit(EXIT_FAILURE);
+  }
 }
 
-void Configure(std::string_view argument) {
+std::vector<std::string> Configure(std::string_view argument) {
   ConfigFile file = openConfig(argument);
   if (!file.error.empty()) {
     LOG("Configuration file error: {}", file.error);
-    return;
+    return {};
   }
   if (!file.in.is_open()) {
     LOG("No configuration file used. Using defaults.");
-    return;
+    return {};
   }
   Server.DataDir = std::filesystem::path(file.path).parent_path().string();
   LOG("Loading: {}", file.path);
   const recordjar::Jar jar = recordjar::Read(file.in, freeText);
   file.in.close();
-  Apply(jar);
+  auto problems = Apply(jar);
   LOG("Data Path: {}", Server.DataDir);
 
   const CheckResult check = filesystemCheck(Server.DataDir);
@@ -80,6 +86,7 @@ void Configure(std::string_view argument) {
     logging::UseShortFormat();
     LOG("Switching to short log format.");
   }
+  return problems;
 }
 
 }  // namespace config

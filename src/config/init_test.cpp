@@ -109,5 +109,29 @@ TEST(InitDeathTest, CommandLine) {
   EXPECT_EXIT(init({"lodestar", "NONE", "extra"}), ::testing::ExitedWithCode(7), "");
 }
 
+// With Server.StrictSettings on, a setting that cannot be read or used
+// stops the start; off (the default), the server starts on the codec's value.
+TEST(InitDeathTest, StrictSettingsRefuseAnUnusableSetting) {
+  TempDir dir;
+  const auto init = [&dir](std::string_view settings) {
+    std::string file = dir.Write("config.ykd", settings).string();
+    std::string program = "lodestar";
+    char* argv[] = {program.data(), file.data()};
+    Init(2, argv);
+    std::exit(7);  // Init returned: the server would start
+  };
+  EXPECT_EXIT(init("Server.StrictSettings: true\nServer.MaxPlayers: lots\nServer.Port: 99999\n"),
+              ::testing::ExitedWithCode(EXIT_FAILURE),
+              "Setting SERVER.MAXPLAYERS: cannot read \"lots\": expected a whole number.*"
+              "Refusing to start: 2 settings cannot be used, and Server.StrictSettings is on");
+  EXPECT_EXIT(init("Server.StrictSettings: true\nServer.Colour: blue\n"),
+              ::testing::ExitedWithCode(EXIT_FAILURE),
+              "Refusing to start: 1 setting cannot be used");
+  EXPECT_EXIT(init("Server.MaxPlayers: lots\n"), ::testing::ExitedWithCode(7),
+              "cannot read \"lots\"");
+  EXPECT_EXIT(init("Server.StrictSettings: true\nServer.MaxPlayers: 0\n"),
+              ::testing::ExitedWithCode(7), "");
+}
+
 }  // namespace
 }  // namespace config

@@ -30,6 +30,9 @@ struct ServerGroup {
   // command), at whose start the allocator's free memory goes back to the
   // system; zero: never.
   std::chrono::seconds ReleaseMemory = std::chrono::seconds(0);
+  // A setting that cannot be read or used stops the start instead of being
+  // logged and replaced by a default.
+  bool StrictSettings = false;
   std::string DataDir = ".";    // absolute directory of the loaded file; not a key
   bool SetPermissions = false;  // create player and profile files 0660; not a key
 };
@@ -104,12 +107,16 @@ extern TelnetGroup Telnet;
 extern ChatGroup Chat;
 
 // Applies every field of `record` to the settings through the key table;
-// names are compared upper-cased. A field not in the table is logged as
-// "Unknown setting NAME: value" and ignored.
-void Apply(const recordjar::Record& record);
+// names are compared upper-cased. Returns the problems, each also logged: a
+// field not in the table ("Unknown setting NAME: value", ignored); a value
+// its codec cannot read (the codec logs it and gives its default; then
+// "Setting NAME: cannot read \"value\": expected ..."); a value that reads
+// but cannot be used ("Setting NAME: cannot use \"value\": expected ...",
+// kept, or replaced by the default where it would break the server).
+std::vector<std::string> Apply(const recordjar::Record& record);
 
 // Applies the first record of `jar`; later records are ignored. An empty
 // jar changes nothing.
-void Apply(const recordjar::Jar& jar);
+std::vector<std::string> Apply(const recordjar::Jar& jar);
 
 }  // namespace config

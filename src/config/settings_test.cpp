@@ -8,6 +8,7 @@
 #include "config/testing.h"
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
+#include "text/text.h"
 
 namespace config {
 namespace {
@@ -48,6 +49,7 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
                 std::vector<std::string>{"https://a.example:8443", "http://B.example"};
        }},
       {"SERVER.RELEASEMEMORY", "30s", [] { return Server.ReleaseMemory == 30s; }},
+      {"SERVER.STRICTSETTINGS", "true", [] { return Server.StrictSettings; }},
       {"STATS.RATE", "0s", [] { return Stats.Rate == 0s; }},
       {"STATS.GC", "T", [] { return Stats.GC; }},
       {"STATS.METRICSHOST", "::1", [] { return Stats.MetricsHost == "::1"; }},
@@ -128,9 +130,12 @@ TEST_F(ApplyTest, GreetingAsFieldIsColorized) {
 
 TEST_F(ApplyTest, NegativeMaxPlayersGivesTheDefault) {
   logging::Capture cap;
-  Apply(recordjar::Record{{"SERVER.MAXPLAYERS", "-5"}});
+  const std::vector<std::string> want{
+      "Setting SERVER.MAXPLAYERS: cannot use \"-5\": expected a whole number from 0 up, using "
+      "default: 1024"};
+  EXPECT_EQ(Apply(recordjar::Record{{"SERVER.MAXPLAYERS", "-5"}}), want);
   EXPECT_EQ(Server.MaxPlayers, 1024);
-  EXPECT_TRUE(cap.Contains("Server.MaxPlayers cannot be negative: -5, using default: 1024"));
+  EXPECT_EQ(cap.Lines(), want);
 }
 
 // Nesting deeper than 1000 would let walks over containment exhaust the
@@ -143,7 +148,8 @@ TEST_F(ApplyTest, MaxDepthOutOfRangeGivesTheDefault) {
     logging::Capture cap;
     Apply(recordjar::Record{{"INVENTORY.MAXDEPTH", raw}});
     EXPECT_EQ(Inventory.MaxDepth, 64);
-    EXPECT_TRUE(cap.Contains("Inventory.MaxDepth must be from 1 to 1000: "));
+    EXPECT_TRUE(cap.Contains("Setting INVENTORY.MAXDEPTH: cannot use \"" + std::string(raw) +
+                             "\": expected a whole number from 1 to 1000, using default: 64"));
   }
   Apply(recordjar::Record{{"INVENTORY.MAXDEPTH", "1"}});
   EXPECT_EQ(Inventory.MaxDepth, 1);
@@ -165,15 +171,84 @@ TEST_F(ApplyTest, ThingBoundsBelowOneGiveTheDefault) {
       logging::Capture cap;
       Apply(recordjar::Record{{std::string(b.key), raw}});
       EXPECT_EQ(b.bound, b.fallback);
-      EXPECT_TRUE(cap.Contains(std::string(b.key) + " must be at least 1: "));
+      EXPECT_TRUE(cap.Contains("Setting " + text::ToUpper(b.key) + ": cannot use \"" + raw +
+                               "\": expected a whole number from 1 up, using default: " +
+                               std::to_string(b.fallback)));
     }
   }
 }
 
+// A value its codec cannot read keeps the codec's line and default, and a
+// second line names the key, the value and what it should have been.
 TEST_F(ApplyTest, BadValueFallsBackToTheCodecDefault) {
-  Apply(recordjar::Record{{"SERVER.IDLETIMEOUT", "soon"}, {"INVENTORY.COMPACT", "four"}});
+  logging::Capture cap;
+  const auto problems =
+      Apply(recordjar::Record{{"SERVER.IDLETIMEOUT", "10 minutes"}, {"SERVER.MAXPLAYERS", "lots"}});
   EXPECT_EQ(Server.IdleTimeout, 0s);
-  EXPECT_EQ(Inventory.Compact, 0);
+  EXPECT_EQ(Server.MaxPlayers, 0);
+  EXPECT_EQ(cap.Lines(),
+            (std::vector<std::string>{
+                "Duration field has invalid value \"10 minutes\", using default: 0s",
+                "Setting SERVER.IDLETIMEOUT: cannot read \"10 minutes\": expected a duration "
+                "such as 90s, 10m or 1h30m",
+                "Setting SERVER.IDLETIMEOUT: cannot use \"10 minutes\": expected a duration of "
+                "1s or more",
+                "Integer field has invalid value \"lots\", using default: 0",
+                "Setting SERVER.MAXPLAYERS: cannot read \"lots\": expected a whole number",
+            }));
+  EXPECT_EQ(problems.size(), 3u);  // the codecs' own lines are not counted twice
+}
+
+// Values that read but that the server cannot work with are logged and
+// kept; each is a problem (so a strict start refuses it).
+TEST_F(ApplyTest, UnusableValuesAreNamedWithWhatIsAllowed) {
+  const struct {
+    std::string_view key, raw, allowed;
+  } cases[] = {
+      {"SERVER.PORT", "70000", "a port number from 0 to 65535"},
+      {"SERVER.PORT", "40o1", "a port number from 0 to 65535"},
+      {"SERVER.TLSPORT", "-1", "a port number from 0 to 65535"},
+      {"SERVER.WEBPORT", "", "a port number from 0 to 65535"},
+      {"STATS.METRICSPORT", "123456", "a port number from 0 to 65535"},
+      {"SERVER.IDLETIMEOUT", "0s", "a duration of 1s or more"},
+      {"SERVER.IDLETIMEOUT", "400ms", "a duration of 1s or more"},  // rounds to 0s
+      {"SERVER.RELEASEMEMORY", "-30s", "a duration of 0s or more"},
+      {"STATS.RATE", "-1s", "a duration of 0s or more"},
+      {"SERVER.MAXPERHOST", "-1", "a whole number from 0 up"},
+      {"INVENTORY.COMPACT", "-4", "a whole number from 0 up"},
+      {"INVENTORY.CROWDSIZE", "-10", "a whole number from 0 up"},
+      {"LOGIN.ACCOUNTLENGTH", "-1", "a whole number from 0 up"},
+      {"LOGIN.PASSWORDLENGTH", "-1", "a whole number from 0 up"},
+      {"LOGIN.SALTLENGTH", "-32", "a whole number from 0 up"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + ": " + std::string(c.raw));
+    testing::ResetSettings();
+    logging::Capture cap;
+    const auto want = "Setting " + std::string(c.key) + ": cannot use \"" + std::string(c.raw) +
+                      "\": expected " + std::string(c.allowed);
+    EXPECT_EQ(Apply(recordjar::Record{{std::string(c.key), std::string(c.raw)}}),
+              std::vector<std::string>{want});
+    EXPECT_EQ(cap.Lines(), std::vector<std::string>{want});
+  }
+  // The edges that are allowed.
+  testing::ResetSettings();
+  EXPECT_EQ(Apply(recordjar::Record{{"SERVER.PORT", "65535"},
+                                    {"SERVER.TLSPORT", "0"},
+                                    {"SERVER.WEBPORT", "http"},
+                                    {"SERVER.IDLETIMEOUT", "1s"},
+                                    {"SERVER.MAXPLAYERS", "0"},
+                                    {"SERVER.MAXPERHOST", "0"},
+                                    {"INVENTORY.CROWDSIZE", "0"},
+                                    {"STATS.RATE", "0s"},
+                                    {"SERVER.SENDBUFFER", "-1"}}),
+            std::vector<std::string>{});
+  EXPECT_EQ(Server.MaxPlayers, 0);
+}
+
+TEST_F(ApplyTest, UnknownKeyIsAProblem) {
+  EXPECT_EQ(Apply(recordjar::Record{{"SERVER.MAXPLAYER", "5"}}),
+            std::vector<std::string>{"Unknown setting SERVER.MAXPLAYER: 5"});
 }
 
 TEST_F(ApplyTest, EmptyJarChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "logging/log.h"
 #include "recordjar/datetime.h"
@@ -13,6 +14,8 @@ namespace recordjar::decode {
 namespace {
 
 constexpr char listSeparator = ':';
+
+thread_local Unreadable* watching = nullptr;  // the innermost watch on this thread
 
 // Calls `f` with each word of `raw`, split at runs of white space.
 template <class F>
@@ -131,11 +134,19 @@ std::string Bytes(std::string_view raw) {
   return std::string(raw.substr(start, end - start));
 }
 
+Unreadable::Unreadable() : outer(std::exchange(watching, this)) {}
+Unreadable::~Unreadable() { watching = outer; }
+
+void noteUnreadable(std::string_view expected) {
+  if (watching) watching->expected = expected;
+}
+
 std::chrono::seconds Duration(std::string_view raw) {
   std::string compact;
   forEachWord(raw, [&compact](std::string_view word) { compact.append(word); });
   const auto parsed = ParseDuration(text::ToLower(compact));
   if (!parsed) {
+    noteUnreadable("a duration such as 90s, 10m or 1h30m");
     LOG("Duration field has invalid value {}, using default: {}", text::Quote(raw),
         text::FormatDuration(std::chrono::nanoseconds{0}));
     return std::chrono::seconds{0};
@@ -148,6 +159,7 @@ Time DateTime(std::string_view raw) {
   if (auto t = ParseRFC1123Z(trimmed)) return std::move(*t);
   if (auto t = ParseRFC1123(trimmed)) return std::move(*t);
   Time now = Now();
+  noteUnreadable("a date and time such as Mon, 02 Jan 2006 15:04:05 -0700");
   LOG("DateTime field has invalid value {}, using default: {}", text::Quote(raw), FormatLog(now));
   return now;
 }
@@ -161,6 +173,7 @@ bool Boolean(std::string_view raw) {
   for (const std::string_view no : {"0", "f", "F", "FALSE", "false", "False"}) {
     if (s == no) return false;
   }
+  noteUnreadable("true or false");
   LOG("Boolean field has invalid value {}, using default: {}", text::Quote(s), false);
   return false;
 }
@@ -175,6 +188,7 @@ std::int64_t Integer(std::string_view raw) {
   // As Go's strconv.ParseInt: a magnitude past 64 bits stops the scan and
   // clamps; any other fault gives 0.
   auto invalid = [raw](std::int64_t value) {
+    noteUnreadable("a whole number");
     LOG("Integer field has invalid value {}, using default: {}", text::Quote(raw), value);
     return value;
   };

@@ -37,4 +37,24 @@ Time DateTime(std::string_view raw);
 bool Boolean(std::string_view raw);
 std::int64_t Integer(std::string_view raw);
 
+// While it lives, notes what each value that a decoder on this thread could
+// not read (and so logged and replaced by its default) should have been.
+// Watches nest: the innermost one notes.
+class Unreadable {
+ public:
+  Unreadable();
+  ~Unreadable();
+  Unreadable(const Unreadable&) = delete;
+  Unreadable& operator=(const Unreadable&) = delete;
+
+  // What the last value that could not be read should have been, such as
+  // "a whole number"; empty when every value was read.
+  std::string_view Expected() const { return expected; }
+
+ private:
+  friend void noteUnreadable(std::string_view expected);
+  Unreadable* outer;
+  std::string_view expected;  // a literal
+};
+
 }  // namespace recordjar::decode

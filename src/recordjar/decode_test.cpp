@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <re2/re2.h>
 
+#include <functional>
+
 #include "logging/log.h"
 
 namespace recordjar::decode {
@@ -308,6 +310,39 @@ TEST(DecodeDateTimeTest, RejectsMalformedInputAsNow) {
     EXPECT_TRUE(RE2::FullMatch(cap.Lines()[0], logged)) << cap.Lines()[0];
     EXPECT_TRUE(cap.Contains("invalid value \"" + std::string(raw) + "\", using default: "));
   }
+}
+
+// A watch learns what an unreadable value should have been; values that read
+// leave it empty, and an inner watch keeps what it notes from the outer one.
+TEST(DecodeUnreadableTest, NotesWhatTheValueShouldHaveBeen) {
+  const struct {
+    std::string_view what;
+    std::function<void()> decode;
+    std::string_view expected;
+  } cases[] = {
+      {"integer", [] { Integer("lots"); }, "a whole number"},
+      {"too big", [] { Integer("99999999999999999999"); }, "a whole number"},
+      {"duration", [] { Duration("10 minutes"); }, "a duration such as 90s, 10m or 1h30m"},
+      {"boolean", [] { Boolean("yes"); }, "true or false"},
+      {"date", [] { DateTime("yesterday"); },
+       "a date and time such as Mon, 02 Jan 2006 15:04:05 -0700"},
+      {"read", [] { Integer("12"), Duration("10m"), Boolean("true"), String("x"); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Unreadable watch;
+    c.decode();
+    EXPECT_EQ(watch.Expected(), c.expected);
+  }
+  Unreadable outer;
+  {
+    Unreadable inner;
+    Integer("x");
+    EXPECT_EQ(inner.Expected(), "a whole number");
+  }
+  EXPECT_EQ(outer.Expected(), "");
+  Boolean("x");
+  EXPECT_EQ(outer.Expected(), "true or false");
 }
 
 }  // namespace

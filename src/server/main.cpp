@@ -1,7 +1,8 @@
 // The lodestar process: configuration first, then everything sized or filled
 // from it, the statistics, the zones and the listener (or, after a reboot,
 // the listener and connections of the previous process); then the pool runs
-// until an orderly shutdown stops it.
+// until an orderly shutdown stops it. Started as a reboot's check, it only
+// checks.
 #include <cstdlib>
 
 #include "attr/thing.h"
@@ -17,6 +18,7 @@
 #include "message/pool.h"
 #include "server/memory.h"
 #include "server/reboot.h"
+#include "server/reboot_check.h"
 #include "server/shutdown.h"
 #include "server/ticker.h"
 #include "server/watch.h"
@@ -24,6 +26,8 @@
 #include "zones/zones.h"
 
 int main(int argc, char** argv) {
+  if (const auto checked = server::RunRebootCheck(argc, argv)) return *checked;
+  server::BlockSignals();
   server::RememberCommandLine(argc, argv);
   config::Init(argc, argv);
   message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(event::Workers()));
@@ -36,7 +40,6 @@ int main(int argc, char** argv) {
   stats::SetTaskCounter([] { return comms::Connections() + event::Pending() + 1; });
   stats::Start(server::Every);
   server::ReleaseWhenQuiet();
-  // Before the zones load, so a signal while they do is handled, not fatal.
   server::HandleSignals();
   zones::Load();
   frontend::RemoveStaleSaves();

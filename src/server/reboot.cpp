@@ -25,6 +25,7 @@
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "recordjar/recordjar.h"
+#include "server/reboot_check.h"
 #include "server/shutdown.h"
 #include "stats/players.h"
 
@@ -36,6 +37,7 @@ using namespace std::chrono_literals;
 constexpr const char* handOverVariable = "LODESTAR_HANDOVER";  // names the hand-over file
 constexpr auto bound = 10s;                                     // for every connection to be handed over
 constexpr auto checkEvery = 5ms;
+constexpr std::size_t toldAtMost = 20;  // lines of a refusal the operator is shown; the log has all
 
 struct commandLine {
   std::string binary;  // what /proc/self/exe named at start-up
@@ -141,6 +143,8 @@ std::string exec(const comms::Listening& listener, const std::vector<comms::Hand
   argv.push_back(nullptr);
   LOG("Reboot: handing {} connections to {}", handed.size(), c.binary);
   spdlog::default_logger_raw()->flush();
+  // Signals sent from here on wait, blocked and pending, for the new process.
+  auto held = HoldSignals();
   ::execv(c.binary.c_str(), argv.data());
   const int err = errno;
   ::unsetenv(handOverVariable);
@@ -214,10 +218,10 @@ void RememberCommandLine(int argc, char** argv) {
   c.args.assign(argv, argv + argc);
 }
 
-std::optional<std::string> Reboot(std::string account, std::string reason) {
-  const auto& binary = started().binary;
-  if (binary.empty() || ::access(binary.c_str(), X_OK) != 0) {
-    return "cannot run " + binary + ": " + errorText(binary.empty() ? ENOENT : errno);
+std::optional<std::string> Reboot(std::string account, std::string reason, Refused refused) {
+  const auto& c = started();
+  if (c.binary.empty() || ::access(c.binary.c_str(), X_OK) != 0) {
+    return "cannot run " + c.binary + ": " + errorText(c.binary.empty() ? ENOENT : errno);
   }
   if (comms::Listener().descriptor < 0) return "there is no listener to hand over";
   // A file kept unsaved lives in this process's memory only.
@@ -227,9 +231,23 @@ std::optional<std::string> Reboot(std::string account, std::string reason) {
     return "characters not saved yet: " + names;
   }
   if (!BeginReboot()) return "a shutdown or reboot is under way";
-  asio::post(event::Context(), [account = std::move(account), reason = std::move(reason)]() mutable {
-    reboot(std::move(account), std::move(reason));
-  });
+  LOG("Reboot: checking the configuration and the zones");
+  CheckBeforeReboot(c.binary, c.args,
+                    [account = std::move(account), reason = std::move(reason),
+                     refused = std::move(refused)](std::vector<std::string> wrong) mutable {
+                      if (wrong.empty()) {
+                        reboot(std::move(account), std::move(reason));
+                        return;
+                      }
+                      for (const auto& line : wrong) LOG("Reboot refused: {}", line);
+                      if (wrong.size() > toldAtMost) {
+                        const auto more = wrong.size() - toldAtMost;
+                        wrong.resize(toldAtMost);
+                        wrong.push_back("... and " + std::to_string(more) + " more in the log");
+                      }
+                      if (refused) refused(wrong);
+                      EndReboot();
+                    });
   return std::nullopt;
 }
 

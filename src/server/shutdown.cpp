@@ -1,13 +1,19 @@
 #include "server/shutdown.h"
 
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
-#include <asio/signal_set.hpp>
+#include <array>
+#include <asio/posix/stream_descriptor.hpp>
 #include <asio/steady_timer.hpp>
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "cmd/kept_saves.h"
 #include "comms/comms.h"
@@ -21,8 +27,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto bound = 10s;      // the whole shutdown
+constexpr auto bound = 10s;  // the whole shutdown
 constexpr auto checkEvery = 10ms;
+
+constexpr std::array handled = {SIGHUP, SIGINT, SIGTERM};
 
 enum class phase { running, rebooting, shuttingDown };
 std::atomic<phase> now{phase::running};
@@ -51,20 +59,62 @@ void reportUnsaved() {
   LOG("Shutdown: characters never saved: {}", names);
 }
 
-void awaitSignal(std::shared_ptr<asio::signal_set> signals) {
-  signals->async_wait([signals](const std::error_code& ec, int signo) {
-    if (ec) return;
-    const auto name = signalName(signo);
-    if (signo == SIGHUP) {
-      if (auto refused = Reboot({}, {})) LOG("{}: cannot reboot: {}", name, *refused);
-    } else if (now.load() != phase::running) {
-      LOG("{} during shutdown or reboot: stopping at once", name);
-      flushLog();
-      std::_Exit(EXIT_FAILURE);
-    } else {
-      Shutdown(std::string(name));
-    }
-    awaitSignal(signals);
+sigset_t handledSet() {
+  sigset_t set;
+  ::sigemptyset(&set);
+  for (const int signo : handled) ::sigaddset(&set, signo);
+  return set;
+}
+
+struct signalReader {
+  std::mutex mu;                      // held while a signal is read and acted on
+  asio::posix::stream_descriptor fd;  // the signalfd
+  bool paused = false;                // GUARDED_BY(mu): no wait is armed, a reboot is under way
+};
+
+signalReader& reader() {
+  static signalReader r{{}, asio::posix::stream_descriptor(event::Context()), false};
+  return r;
+}
+
+void awaitSignal();
+
+// Acts on `signo`; false when it must wait for the reboot under way.
+bool act(int signo) {
+  const auto name = signalName(signo);
+  if (signo == SIGHUP) {
+    if (auto refused = Reboot({}, {})) LOG("{}: cannot reboot: {}", name, *refused);
+    return true;
+  }
+  if (now.load() == phase::shuttingDown) {
+    LOG("{} during shutdown: stopping at once", name);
+    flushLog();
+    std::_Exit(EXIT_FAILURE);
+  }
+  return Shutdown(name);
+}
+
+// Reads and acts on one pending signal, unless a reboot is under way: the
+// signals then stay pending (across the exec too) and reading stops until
+// EndReboot. False when reading stops.
+bool readSignal() {
+  auto& r = reader();
+  std::lock_guard lock(r.mu);
+  if (now.load() != phase::rebooting) {
+    signalfd_siginfo info{};
+    if (::read(r.fd.native_handle(), &info, sizeof info) != sizeof info) return true;
+    const int signo = static_cast<int>(info.ssi_signo);
+    if (act(signo)) return true;
+    // A reboot began as this was read: the signal waits for it like the rest.
+    ::kill(::getpid(), signo);
+  }
+  r.paused = true;
+  return false;
+}
+
+void awaitSignal() {
+  reader().fd.async_wait(asio::posix::stream_descriptor::wait_read, [](const std::error_code& ec) {
+    if (!ec && readSignal()) awaitSignal();
   });
 }
 
@@ -93,8 +143,8 @@ void awaitClosed(std::shared_ptr<waiting> w) {
     const auto left = stats::List();
     std::string names;
     for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
-    LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}",
-        bound.count(), comms::Connections(), names.empty() ? "nobody" : names);
+    LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}", bound.count(),
+        comms::Connections(), names.empty() ? "nobody" : names);
     reportUnsaved();
     flushLog();
     std::_Exit(EXIT_FAILURE);
@@ -103,10 +153,24 @@ void awaitClosed(std::shared_ptr<waiting> w) {
 
 }  // namespace
 
-void HandleSignals() {
-  auto signals = std::make_shared<asio::signal_set>(event::Context(), SIGTERM, SIGINT, SIGHUP);
-  awaitSignal(std::move(signals));
+void BlockSignals() {
+  const sigset_t set = handledSet();
+  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
 }
+
+void HandleSignals() {
+  const sigset_t set = handledSet();
+  const int fd = ::signalfd(-1, &set, SFD_NONBLOCK | SFD_CLOEXEC);
+  if (fd < 0) {
+    LOG("Error reading signals: {}", std::strerror(errno));
+    return;
+  }
+  reader().fd.assign(fd);
+  awaitSignal();
+}
+
+std::unique_lock<std::mutex> HoldSignals() { return std::unique_lock(reader().mu); }
 
 bool BeginReboot() {
   auto expected = phase::running;
@@ -115,11 +179,15 @@ bool BeginReboot() {
 
 void EndReboot() {
   auto expected = phase::rebooting;
-  now.compare_exchange_strong(expected, phase::running);
+  if (!now.compare_exchange_strong(expected, phase::running)) return;
+  auto& r = reader();
+  std::lock_guard lock(r.mu);
+  if (std::exchange(r.paused, false)) awaitSignal();
 }
 
-void Shutdown(std::string_view why) {
-  if (now.exchange(phase::shuttingDown) == phase::shuttingDown) return;
+bool Shutdown(std::string_view why) {
+  auto expected = phase::running;
+  if (!now.compare_exchange_strong(expected, phase::shuttingDown)) return false;
   LOG("Shutting down: {}", why);
   comms::StopAccepting();
   LOG("Shutdown: no longer accepting connections");
@@ -129,6 +197,7 @@ void Shutdown(std::string_view why) {
   auto w = std::make_shared<waiting>(
       waiting{asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound});
   awaitClosed(std::move(w));
+  return true;
 }
 
 }  // namespace server

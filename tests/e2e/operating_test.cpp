@@ -111,7 +111,7 @@ TEST(ShutdownTest, ASecondSignalEndsTheProcessAtOnce) {
   ASSERT_TRUE(server.Logged("Player saved:", 4, 5s)) << server.Log();  // two accounts, two quits
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Exited(3s), 1);
-  EXPECT_NE(server.Log().find("SIGTERM during shutdown or reboot: stopping at once"),
+  EXPECT_NE(server.Log().find("SIGTERM during shutdown: stopping at once"),
             std::string::npos);
   EXPECT_EQ(server.Log().find("Server stopped."), std::string::npos);
 }
@@ -251,7 +251,12 @@ TEST(RebootTest, APlayerWhoseLocationIsGoneStartsAtAStart) {
   auto bob = NewPlayer(server, "account0002", "Bob");
   ASSERT_TRUE(bob);
   EXPECT_NE(Answer(*bob, "e").find("The Hall"), std::string::npos);
-  const std::string smaller(world.substr(0, world.find("%%\n  Ref: HALL")));
+  // The hall goes, and the exit that led there with it (a world that checks clean).
+  std::string smaller(world);
+  const auto hall = smaller.find("%%\n  Ref: HALL");
+  smaller.erase(hall, smaller.find("%%\n  Ref: BUN") - hall);
+  const std::string_view exit = "    Exits: E→HALL\n";
+  smaller.replace(smaller.find(exit), exit.size(), "    Exits:\n");
   std::ofstream(server.Dir() / "zones/test.ykd") << smaller;
 
   server.Signal(SIGHUP);
@@ -282,6 +287,76 @@ TEST(RebootTest, AFailedRebootKeepsEveryoneAndTellsTheOperator) {
   bob->Take();
   EXPECT_NE(Answer(*bob, "w").find("The Test Room"), std::string::npos);
   EXPECT_TRUE(NewPlayer(server, "account0003", "Carol")) << "the listener accepts again";
+}
+
+// A configuration the new process could not use is refused before anyone is
+// handed over: the operator is told the checker's findings and everyone
+// plays on in this process. Put right, the reboot goes ahead.
+TEST(RebootTest, ABrokenConfigurationIsRefusedWithTheCheckersFindings) {
+  Server server(reboot, world);
+  ASSERT_TRUE(server.Running());
+  auto [alice, bob] = AliceAndBob(server);
+  ASSERT_TRUE(alice && bob);
+  Answer(*bob, "e");
+  const auto config = server.Dir() / "config.ykd";
+  std::string good;
+  {
+    std::ifstream in(config);
+    good.assign(std::istreambuf_iterator<char>(in), {});
+  }
+  std::ofstream(config) << "Server.MaxPlayers: lots\n" << good;
+  alice->ReadUntil("You see Bob go east.", 5s);
+  alice->ReadUntil(std::string(prompt), 1s);
+  alice->Take();
+
+  alice->Send("#reboot new settings\n");
+  ASSERT_TRUE(alice->ReadUntil("expected a whole number", 15s))
+      << testing::PrintToString(alice->Received()) << server.Log();
+  alice->ReadUntil(std::string(prompt), 1s);
+  EXPECT_EQ(alice->Take(),
+            Screen("\033[32mRebooting.\n" + std::string(prompt) +
+                   "\n\033[31mCannot reboot: the check of the new configuration and zones found 2 "
+                   "errors:\n"
+                   "\033[33mconfig.ykd:1: record 1: error: Integer field has invalid value "
+                   "\"lots\", using default: 0\n"
+                   "\033[33mconfig.ykd:1: record 1: error: Setting SERVER.MAXPLAYERS: cannot read "
+                   "\"lots\": expected a whole number\n" +
+                   std::string(prompt)));
+  EXPECT_TRUE(server.Logged(
+      "Reboot refused: the check of the new configuration and zones found 2 errors:", 1s));
+  EXPECT_FALSE(bob->ReadUntil("rebooting", 300ms)) << testing::PrintToString(bob->Received());
+  bob->Take();
+  EXPECT_NE(Answer(*bob, "w").find("The Test Room"), std::string::npos);
+  EXPECT_FALSE(server.Logged("Server started, logging using UTC timezone.", 2, 0ms));
+
+  std::ofstream(config) << good;
+  alice->Send("#reboot put right\n");
+  EXPECT_TRUE(bob->ReadUntil("The world has been rebooted.\r\n", 15s))
+      << testing::PrintToString(bob->Received());
+}
+
+// SIGHUP checks the same way; a refusal is logged, and the signals that come
+// after it are read again.
+TEST(RebootTest, ASighupIntoABrokenWorldIsRefusedAndLogged) {
+  Server server(reboot, world);
+  ASSERT_TRUE(server.Running());
+  auto bob = NewPlayer(server, "account0002", "Bob");
+  ASSERT_TRUE(bob);
+  const auto zone = server.Dir() / "zones/test.ykd";
+  std::string broken(world);
+  broken.replace(broken.find("W→ROOM"), 6, "W→NOWHERE");
+  std::ofstream(zone) << broken;
+
+  server.Signal(SIGHUP);
+  EXPECT_TRUE(server.Logged("Reboot refused: test.ykd:", 15s)) << server.Log();
+  EXPECT_TRUE(server.Logged("cannot link west exit to missing ref NOWHERE", 1s)) << server.Log();
+  EXPECT_NE(Answer(*bob, "look").find("The Test Room"), std::string::npos);
+  EXPECT_FALSE(server.Logged("Rebooting: SIGHUP", 0ms));
+
+  std::ofstream(zone) << world;
+  server.Signal(SIGHUP);
+  EXPECT_TRUE(bob->ReadUntil("The world has been rebooted.\r\n", 15s))
+      << testing::PrintToString(bob->Received()) << server.Log();
 }
 
 // A telnet client asked to hide the password gets its echo back before the

@@ -101,6 +101,13 @@ void Server::Signal(int signo) const {
   if (pid > 0) ::kill(pid, signo);
 }
 
+bool Server::Ended() {
+  if (pid <= 0) return true;
+  if (::waitpid(pid, nullptr, WNOHANG) != pid) return false;
+  pid = -1;
+  return true;
+}
+
 int Server::Exited(std::chrono::milliseconds within) {
   if (pid <= 0) return -1;
   const auto end = std::chrono::steady_clock::now() + within;

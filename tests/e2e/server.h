@@ -72,6 +72,8 @@ class Server {
 
   // Sends `signo` to the process.
   void Signal(int signo) const;
+  // Whether the process has ended (it is then reaped; Running() turns false).
+  bool Ended();
   // Waits for the process to end; its exit status, or -1 when it was ended
   // by a signal or has not ended within `within` (it is then killed).
   int Exited(std::chrono::milliseconds within);
