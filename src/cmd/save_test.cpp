@@ -13,10 +13,10 @@
 
 #include "attr/event_testing.h"
 #include "cmd/handler.h"
-#include "cmd/hooks.h"
-#include "cmd/kept_saves.h"
+#include "cmd/play.h"
 #include "cmd/testing.h"
 #include "config/settings.h"
+#include "players/kept.h"
 #include "recordjar/decode.h"
 
 namespace cmd {
@@ -188,13 +188,13 @@ TEST_F(SaveTest, AFailedSaveAtQuitKeepsThePlayerInTheWorld) {
 
   EXPECT_FALSE(Leave(ann.thing));
   EXPECT_THAT(inv->Contents(), Not(Contains(ann.thing)));
-  EXPECT_THAT(Unsaved(), ElementsAre("Ann"));
-  ASSERT_TRUE(Kept(std::string(hash)));
-  EXPECT_NE(Kept(std::string(hash))->find(coin->UID()), std::string::npos);
+  EXPECT_THAT(players::Unsaved(), ElementsAre("Ann"));
+  ASSERT_TRUE(players::Kept(std::string(hash)));
+  EXPECT_NE(players::Kept(std::string(hash))->find(coin->UID()), std::string::npos);
 
   fs::remove(dir / "players");
   fs::create_directory(dir / "players");
-  EXPECT_THAT(SaveKept(), ::testing::IsEmpty());
+  EXPECT_THAT(players::SaveKept(), ::testing::IsEmpty());
   EXPECT_NE(read(file()).find(coin->UID()), std::string::npos);
 }
 

@@ -13,8 +13,8 @@
 #include "config/settings.h"
 #include "event/pool.h"
 #include "event/queue.h"
-#include "frontend/stale_saves.h"
 #include "message/pool.h"
+#include "players/write.h"
 #include "server/memory.h"
 #include "server/reboot.h"
 #include "server/shutdown.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
   // Before the zones load, so a signal while they do is handled, not fatal.
   server::HandleSignals();
   zones::Load();
-  frontend::RemoveStaleSaves();
+  players::RemoveStaleSaves();
   cmd::LoadHelp();
   if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port)) {
     return EXIT_FAILURE;
