@@ -198,5 +198,24 @@ TEST_F(SaveTest, AFailedSaveAtQuitKeepsThePlayerInTheWorld) {
   EXPECT_NE(read(file()).find(coin->UID()), std::string::npos);
 }
 
+// What the front end does after a line comes from the command, not its word.
+TEST_F(SaveTest, ALineTypedInTheGameSaysWhatTheFrontEndDoesNext) {
+  auto bob = World::NewPlayer("Bob", hall);
+  attr::FindPlayer(bob.thing)->GetAccount().Set("fedcba9876543210fedcba9876543210", "digest",
+                                                "salt", {});
+  EXPECT_EQ(Play(ann.thing, "LOOK"), Next::play);
+  EXPECT_EQ(Play(ann.thing, "PASSWORD"), Next::changePassword);
+  fs::remove_all(dir / "players");
+  std::ofstream(dir / "players") << "not a directory";
+  EXPECT_EQ(Play(ann.thing, "QUIT"), Next::play) << "the save failed: Ann stays";
+  EXPECT_FALSE(Save(ann.thing));
+  fs::remove(dir / "players");
+  fs::create_directory(dir / "players");
+  EXPECT_TRUE(Save(ann.thing));
+  EXPECT_TRUE(Leave(ann.thing)) << "saved as she left";
+  EXPECT_EQ(Play(bob.thing, "QUIT"), Next::menu);
+  EXPECT_TRUE(fs::exists(file()));
+}
+
 }  // namespace
 }  // namespace cmd
