@@ -1,7 +1,5 @@
 #include "frontend/session.h"
 
-#include <algorithm>
-
 #include "attr/find.h"
 #include "cmd/play.h"
 #include "config/settings.h"
