@@ -1,5 +1,5 @@
 // What the process installs at start-up for the command processor to report
-// to and to ask of: the watch on commands and saves, and the reboot. Each
+// to and to ask of: the watch on commands, and the reboot. Each
 // is set once, before any command runs; none is required (unset, nothing is
 // reported and #REBOOT is refused).
 #pragma once
@@ -22,10 +22,6 @@ namespace cmd {
 using CommandHook = void (*)(std::string_view word, std::chrono::nanoseconds took);
 void SetCommandHook(CommandHook hook);
 
-// Called after every attempt to write a player file: whether it was written.
-using SaveHook = void (*)(bool saved);
-void SetSaveHook(SaveHook hook);
-
 // Asked by #REBOOT with the operator's account hash, the reason, and what to
 // call (from any thread, with no lock held) should the reboot be refused
 // after it has started: that tells the operator why. It must not wait (the
@@ -36,15 +32,8 @@ using RebootHook = std::function<std::optional<std::string>(
     const std::string& account, const std::string& reason, RebootRefused refused)>;
 void SetRebootHook(RebootHook hook);
 
-// Runs QUIT for `actor` as if typed, for a character that must leave the
-// world (its connection ends): when the save inside it fails, the player
-// file is kept and written later (kept_saves.h) and the character leaves
-// all the same. True when the save wrote the player file.
-bool Leave(const std::shared_ptr<has::Thing>& actor);
-
 namespace internal {
 CommandHook commandHook();
-void reportSave(bool saved);
 const RebootHook& rebootHook();
 }  // namespace internal
 

@@ -12,6 +12,7 @@ void password::process(state& s) {
   }
   s.msg.Actor->SendInfo("Enter your current password or just press enter to cancel:");
   s.ok = true;
+  s.next = Next::changePassword;
 }
 
 }  // namespace cmd

@@ -1,19 +1,19 @@
-// SAVE: writes the actor's player file (player_file.h). The file is written
+// SAVE: writes the actor's player file (players/write.h). The file is written
 // to a temporary name, flushed to disk and renamed over the old one, so a
 // failed save leaves the previous file as it was.
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
-#include "cmd/player_file.h"
+#include "players/write.h"
 
 namespace cmd {
 
 void save::process(state& s) {
-  const auto file = Compose(s.actor, s.where.get());
+  const auto file = players::Compose(s.actor, s.where.get());
   if (!file) {
     s.msg.Actor->SendBad("You are beyond saving.");
     return;
   }
-  if (!Write(*file)) {
+  if (!players::Write(*file)) {
     s.msg.Actor->SendBad(internal::saveFailed);
     return;
   }

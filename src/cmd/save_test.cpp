@@ -13,10 +13,10 @@
 
 #include "attr/event_testing.h"
 #include "cmd/handler.h"
-#include "cmd/hooks.h"
-#include "cmd/kept_saves.h"
+#include "cmd/play.h"
 #include "cmd/testing.h"
 #include "config/settings.h"
+#include "players/kept.h"
 #include "recordjar/decode.h"
 
 namespace cmd {
@@ -188,14 +188,33 @@ TEST_F(SaveTest, AFailedSaveAtQuitKeepsThePlayerInTheWorld) {
 
   EXPECT_FALSE(Leave(ann.thing));
   EXPECT_THAT(inv->Contents(), Not(Contains(ann.thing)));
-  EXPECT_THAT(Unsaved(), ElementsAre("Ann"));
-  ASSERT_TRUE(Kept(std::string(hash)));
-  EXPECT_NE(Kept(std::string(hash))->find(coin->UID()), std::string::npos);
+  EXPECT_THAT(players::Unsaved(), ElementsAre("Ann"));
+  ASSERT_TRUE(players::Kept(std::string(hash)));
+  EXPECT_NE(players::Kept(std::string(hash))->find(coin->UID()), std::string::npos);
 
   fs::remove(dir / "players");
   fs::create_directory(dir / "players");
-  EXPECT_THAT(SaveKept(), ::testing::IsEmpty());
+  EXPECT_THAT(players::SaveKept(), ::testing::IsEmpty());
   EXPECT_NE(read(file()).find(coin->UID()), std::string::npos);
+}
+
+// What the front end does after a line comes from the command, not its word.
+TEST_F(SaveTest, ALineTypedInTheGameSaysWhatTheFrontEndDoesNext) {
+  auto bob = World::NewPlayer("Bob", hall);
+  attr::FindPlayer(bob.thing)->GetAccount().Set("fedcba9876543210fedcba9876543210", "digest",
+                                                "salt", {});
+  EXPECT_EQ(Play(ann.thing, "LOOK"), Next::play);
+  EXPECT_EQ(Play(ann.thing, "PASSWORD"), Next::changePassword);
+  fs::remove_all(dir / "players");
+  std::ofstream(dir / "players") << "not a directory";
+  EXPECT_EQ(Play(ann.thing, "QUIT"), Next::play) << "the save failed: Ann stays";
+  EXPECT_FALSE(Save(ann.thing));
+  fs::remove(dir / "players");
+  fs::create_directory(dir / "players");
+  EXPECT_TRUE(Save(ann.thing));
+  EXPECT_TRUE(Leave(ann.thing)) << "saved as she left";
+  EXPECT_EQ(Play(bob.thing, "QUIT"), Next::menu);
+  EXPECT_TRUE(fs::exists(file()));
 }
 
 }  // namespace

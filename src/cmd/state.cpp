@@ -152,7 +152,10 @@ bool attempt(state& s) {
   return true;
 }
 
-std::string run(const std::shared_ptr<has::Thing>& actor, std::string_view input, bool scripting) {
+}  // namespace
+
+internal::Outcome internal::Run(const std::shared_ptr<has::Thing>& actor, std::string_view input,
+                                bool scripting, bool leaving) {
   const auto hook = internal::commandHook();
   const auto started = hook ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   state s(actor);
@@ -160,16 +163,15 @@ std::string run(const std::shared_ptr<has::Thing>& actor, std::string_view input
   s.where = attr::FindLocate(actor)->Where();
   s.AddLock(s.where);
   s.scripting = scripting;
+  s.leaving = leaving;
   while (!attempt(s)) {
   }
   if (hook) {
     hook(FindHandler(s.cmd) ? std::string_view(s.cmd) : std::string_view("unknown"),
          std::chrono::steady_clock::now() - started);
   }
-  return s.cmd;
+  return {std::move(s.cmd), s.ok, s.next};
 }
-
-}  // namespace
 
 state::state(std::shared_ptr<has::Thing> actor) : actor(std::move(actor)) { locks.reserve(2); }
 
@@ -260,11 +262,11 @@ void state::script(bool actorHears, bool participantHears, bool observersHear,
 }
 
 std::string Parse(const std::shared_ptr<has::Thing>& actor, std::string_view input) {
-  return run(actor, input, false);
+  return internal::Run(actor, input, false).word;
 }
 
 std::string Script(const std::shared_ptr<has::Thing>& actor, std::string_view input) {
-  return run(actor, input, true);
+  return internal::Run(actor, input, true).word;
 }
 
 std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words) {

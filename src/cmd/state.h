@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "has/has.h"
+#include "cmd/play.h"
 #include "message/msg.h"
 
 namespace cmd {
@@ -37,6 +38,10 @@ class state {
   std::vector<std::vector<std::string>> names;
   bool ok = false;
   bool scripting = false;
+  // QUIT for a character that must leave (Leave): it leaves even when its
+  // save fails, and `ok` then tells whether the save wrote the file.
+  bool leaving = false;
+  Next next = Next::play;  // what the front end does after this command
   std::vector<std::shared_ptr<has::Inventory>> locks;  // ascending LockID(), no duplicates
   message::Msg msg;
 
@@ -72,6 +77,20 @@ class state {
 std::string Parse(const std::shared_ptr<has::Thing>& actor, std::string_view input);
 // The same for a command the server issues itself ("$" commands allowed).
 std::string Script(const std::shared_ptr<has::Thing>& actor, std::string_view input);
+
+namespace internal {
+// How a command ran: its word as Parse answers it, whether it succeeded,
+// and what the front end does next.
+struct Outcome {
+  std::string word;
+  bool ok = false;
+  Next next = Next::play;
+};
+// Parse (or with `scripting` Script) answering the whole outcome; with
+// `leaving`, a QUIT that must take the actor out (state::leaving).
+Outcome Run(const std::shared_ptr<has::Thing>& actor, std::string_view input, bool scripting,
+            bool leaving = false);
+}  // namespace internal
 
 // The words that are not stop words, in order.
 std::vector<std::string> RemoveStopWords(const std::vector<std::string>& words);

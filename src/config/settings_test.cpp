@@ -8,7 +8,7 @@
 #include "config/testing.h"
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
-#include "text/text.h"
+#include "text/unicode.h"
 
 namespace config {
 namespace {

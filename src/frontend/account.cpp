@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <filesystem>
 
 #include "attr/alias.h"
 #include "attr/description.h"
@@ -14,12 +13,14 @@
 #include "attr/inventory.h"
 #include "attr/name.h"
 #include "attr/player.h"
-#include "cmd/state.h"
+#include "cmd/play.h"
 #include "config/settings.h"
 #include "frontend/account_quota.h"
 #include "frontend/accounts.h"
+#include "frontend/new_password.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
+#include "players/path.h"
 #include "text/unicode.h"
 
 namespace frontend {
@@ -52,15 +53,21 @@ void cancel(Frontend::state& f) {
 
 void newAccountDisplay(Frontend::state& f);
 void newAccountProcess(Frontend::state& f);
-void newPasswordDisplay(Frontend::state& f);
-void newPasswordProcess(Frontend::state& f);
-void confirmPasswordDisplay(Frontend::state& f);
-void confirmPasswordProcess(Frontend::state& f);
 void nameDisplay(Frontend::state& f);
 void nameProcess(Frontend::state& f);
 void genderDisplay(Frontend::state& f);
 void genderProcess(Frontend::state& f);
 void write(Frontend::state& f);
+
+// The new account's password: its lines go to the front end's buffer.
+constexpr PasswordDialogue choosing{
+    "Enter a password to use for your account ID or just press enter to cancel:",
+    "Enter your password again to confirm or just press enter to cancel:",
+    [](Frontend::state& f, std::string_view question) { f.send(question); },
+    [](Frontend::state& f, std::string_view why) { f.send(red, why, "\n", reset); },
+    cancel,
+    nameDisplay,
+};
 
 void explainAccountDisplay(Frontend::state& f) {
   if (!allowed(f)) return;
@@ -87,47 +94,7 @@ void newAccountProcess(Frontend::state& f) {
     return newAccountDisplay(f);
   }
   f.newAccount = AccountHash(f.input);
-  newPasswordDisplay(f);
-}
-
-void newPasswordDisplay(Frontend::state& f) {
-  f.send("Enter a password to use for your account ID or just press enter to cancel:");
-  f.hideInput(true);
-  f.next = newPasswordProcess;
-}
-
-void newPasswordProcess(Frontend::state& f) {
-  f.hideInput(false);
-  if (f.input.empty()) return cancel(f);
-  if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
-    f.send(red, "Password is too short. Needs to be ", std::to_string(config::Login.PasswordLength),
-           " characters or longer.\n", reset);
-    return newPasswordDisplay(f);
-  }
-  f.salt = Salt(static_cast<std::size_t>(std::max<std::int64_t>(0, config::Login.SaltLength)));
-  f.password = PasswordDigest(f.salt, f.input);
-  confirmPasswordDisplay(f);
-}
-
-void confirmPasswordDisplay(Frontend::state& f) {
-  f.send("Enter your password again to confirm or just press enter to cancel:");
-  f.hideInput(true);
-  f.next = confirmPasswordProcess;
-}
-
-void confirmPasswordProcess(Frontend::state& f) {
-  f.hideInput(false);
-  if (f.input.empty()) return cancel(f);
-  auto again = PasswordDigest(f.salt, f.input);
-  const bool same = again == f.password;
-  Zero(std::span(reinterpret_cast<char*>(again.data()), again.size()));
-  if (!same) {
-    f.forgetPassword();
-    f.send(red, "Passwords do not match, please try again.\n", reset);
-    return newPasswordDisplay(f);
-  }
-  f.stored = StoredPassword(f.salt, f.input);
-  nameDisplay(f);
+  AskNewPassword(f, choosing);
 }
 
 void nameDisplay(Frontend::state& f) {
@@ -174,16 +141,8 @@ void genderProcess(Frontend::state& f) {
 
 // True unless the file system says the player file does not exist.
 bool taken(const std::string& hash) {
-  const auto path = std::filesystem::path(config::Server.DataDir) / "players" / (hash + ".ykd");
   struct stat st;
-  return ::stat(path.c_str(), &st) == 0 || errno != ENOENT;
-}
-
-// Whether the player file of `hash` is there, as the first save leaves it.
-bool saved(const std::string& hash) {
-  std::error_code ec;
-  return std::filesystem::is_regular_file(
-      std::filesystem::path(config::Server.DataDir) / "players" / (hash + ".ykd"), ec);
+  return ::stat(players::Path(hash).c_str(), &st) == 0 || errno != ENOENT;
 }
 
 void write(Frontend::state& f) {
@@ -213,8 +172,7 @@ void write(Frontend::state& f) {
   f.player->Add({attr::NewDescription("This is an adventurer, just like you!")});
   f.player->Add({attr::NewInventory()});
   f.player->Add({player});
-  cmd::Parse(f.player, "SAVE");
-  if (!saved(f.account)) {
+  if (!cmd::Save(f.player)) {
     // Without its file the account does not exist: its ID must stay free.
     CONNLOG(f.log, "New account not created, first save failed: {}.ykd", f.account);
     a.inUse.erase(f.account);

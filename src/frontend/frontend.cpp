@@ -1,7 +1,6 @@
 #include "frontend/frontend.h"
 
-#include "cmd/hooks.h"
-#include "cmd/state.h"
+#include "cmd/play.h"
 #include "config/settings.h"
 #include "attr/find.h"
 #include "frontend/accounts.h"

@@ -10,7 +10,6 @@
 #include "cmd/testing.h"
 #include "config/testing.h"
 #include "frontend/crypto.h"
-#include "frontend/stale_saves.h"
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
 #include "stats/players.h"
@@ -343,9 +342,9 @@ TEST_F(FrontendTest, BagsNestedDeeperThanTheLimitAreRefused) {
       {"at the limit", nestedBags(3), welcomeBack("Ann"), "Account login: "},
       {"one deeper", nestedBags(4), admins,
        "[7] [Record 4] Inventory nested deeper than 3 levels: " + hash + ".ykd"},
-      // Each link is short when it is made; the chain is whole only at the end.
+      // Each chain is short on its own; the record that joins them is named.
       {"one deeper, out of order", nestedBags(4, true), admins,
-       "[7] [Record 1] Inventory nested deeper than 3 levels: " + hash + ".ykd"},
+       "[7] [Record 5] Inventory nested deeper than 3 levels: " + hash + ".ykd"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -376,17 +375,6 @@ TEST_F(FrontendTest, ThirtyThousandNestedBagsAreRefusedAtOnce) {
       Login(c, "ann@example.org", "correct horse").find("there is a problem with your account"),
       std::string::npos);
   EXPECT_TRUE(cap.Contains("[Record 65] Inventory nested deeper than 64 levels: "));
-}
-
-TEST_F(FrontendTest, StaleTemporaryPlayerFilesAreRemoved) {
-  dir.Write("players/0123.tmp", "Account: 0123\nPassword: digest\n");
-  dir.Write("players/0123.ykd", "Account: 0123\n");
-  logging::Capture cap;
-  RemoveStaleSaves();
-  EXPECT_FALSE(std::filesystem::exists(dir.path / "players" / "0123.tmp"));
-  EXPECT_TRUE(std::filesystem::exists(dir.path / "players" / "0123.ykd"));
-  EXPECT_TRUE(cap.Contains("Removed stale temporary player file: 0123.tmp"));
-  EXPECT_EQ(cap.Lines().size(), 1u);
 }
 
 // A minute of guesses used to hold back everyone on the guesser's address

@@ -2,17 +2,16 @@
 // HandOver, and the first stage of a front end taken over, which puts the
 // player back where HandOver found them.
 #include <mutex>
-#include <sstream>
 
 #include "attr/find.h"
 #include "attr/start.h"
-#include "cmd/hooks.h"
-#include "cmd/kept_saves.h"
-#include "cmd/state.h"
+#include "cmd/play.h"
 #include "frontend/frontend.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "logging/log.h"
+#include "players/kept.h"
+#include "players/read.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "stats/players.h"
@@ -57,15 +56,12 @@ std::string unhex(std::string_view text) {
 bool loadCharacter(Frontend::state& f, const std::string& hash, const recordjar::Record& r) {
   if (hash.empty()) return false;
   if (const auto unsaved = field(r, "UNSAVED"); !unsaved.empty()) {
-    cmd::Keep({hash, field(r, "NAME"), unhex(unsaved)});
+    players::Keep({hash, field(r, "NAME"), unhex(unsaved)});
   }
-  f.trying = hash;
-  auto data = readPlayerFile(f);
-  if (!data) return false;
-  std::istringstream in(*data);
-  auto jar = recordjar::Read(in, "description");
-  Zero(*data);
-  auto character = jar.size() < 2 ? nullptr : assemblePlayer(f, jar);
+  auto read = readPlayerFile(f, hash);
+  if (!read) return false;
+  const auto& jar = *read;
+  auto character = jar.size() < 2 ? nullptr : players::Assemble(jar, hash, f.log);
   if (!character) {
     CONNLOG(f.log, "Account file corrupted: {}.ykd", hash);
     return false;
@@ -132,7 +128,7 @@ recordjar::Record Frontend::HandOver() {
       r["LOCATION"] = recordjar::encode::String(zones::PlaceRef(attr::FindLocate(st->player)->Where().get()));
       if (!cmd::Leave(st->player)) {
         CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
-        if (auto kept = cmd::Kept(st->account)) {
+        if (auto kept = players::Kept(st->account)) {
           r["UNSAVED"] = hex(*kept);
           r["NAME"] = recordjar::encode::String(attr::FindName(st->player)->GetName("Someone"));
         }
@@ -158,7 +154,7 @@ void resumeStage(Frontend::state& f) {
     if (where) {
       f.output->Write(std::string(yellow) + notice + "\n");
       EnterWorld(f, where);
-      cmd::Script(f.player, "LOOK");
+      cmd::Look(f.player);
       return;
     }
   }

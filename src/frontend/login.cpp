@@ -1,26 +1,16 @@
-// Login: the account question, the password question, and rebuilding the
-// character from its player file.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <map>
+// Login: the account question, the password question, and the character
+// read from its player file (players/read.h).
 #include <sstream>
 
-#include "attr/alias.h"
 #include "attr/find.h"
-#include "attr/nesting.h"
 #include "attr/player.h"
-#include "cmd/kept_saves.h"
 #include "config/settings.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
+#include "players/read.h"
+#include "players/write.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "recordjar/recordjar.h"
@@ -69,108 +59,13 @@ void passwordDisplay(Frontend::state& f) {
 
 void NewLogin(Frontend::state& f) { accountDisplay(f); }
 
-// The whole player file, or nullopt with the log line when it cannot be
-// opened or closed. A file kept unsaved is newer than the one on disk.
-std::optional<std::string> readPlayerFile(Frontend::state& f) {
-  if (auto kept = cmd::Kept(f.trying)) return kept;
-  const auto path = std::filesystem::path(config::Server.DataDir) / "players" / (f.trying + ".ykd");
-  std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    CONNLOG(f.log, "Error opening account: {}.ykd", f.trying);
-    return std::nullopt;
-  }
-  std::string data;
-  char chunk[4096];
-  for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) data.append(chunk, n);
-  if (std::fclose(file) != 0) {
-    CONNLOG(f.log, "Error closing account: {}.ykd", f.trying);
-    return std::nullopt;
-  }
-  return data;
-}
-
-// The character from the records after the account record: temporary Things
-// linked by their inventory fields, then one full copy of the first; nullptr,
-// logged, when the Things nest deeper than Inventory.MaxDepth (the character's
-// own contents stand at level 1).
-std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar::Jar& jar) {
-  std::map<std::string, std::shared_ptr<attr::Thing>> table;
-  std::vector<std::shared_ptr<attr::Thing>> order;
-  for (std::size_t i = 1; i < jar.size(); ++i) {
-    const auto& record = jar[i];
-    auto ref = record.count("REF") ? recordjar::decode::Keyword(record.at("REF")) : std::string();
-    auto t = attr::NewThing();
-    t->NotUnique();
-    t->Unmarshal(static_cast<int>(i), record);
-    table[ref] = t;
-    order.push_back(t);
-  }
-  // Where each Thing has been put so far. A Thing goes into one inventory
-  // only, and never into itself or anything inside it: a damaged file must
-  // not make a Thing that holds itself, which could never be copied. The
-  // walk up from a container is bounded by the depth limit, past which the
-  // file is refused anyway.
-  const std::size_t maxDepth = attr::MaxDepth();
-  std::map<const attr::Thing*, const attr::Thing*> holder;
-  enum class fit { ok, holds, tooDeep };
-  auto check = [&](const attr::Thing* outer, const attr::Thing* inner) {
-    std::size_t levels = 0;  // containers above `inner`
-    for (auto* t = inner; t; ++levels) {
-      if (t == outer) return fit::holds;
-      if (levels + 1 > maxDepth) return fit::tooDeep;
-      auto h = holder.find(t);
-      t = h == holder.end() ? nullptr : h->second;
-    }
-    return fit::ok;
-  };
-  auto tooDeep = [&](std::size_t record) {
-    CONNLOG(f.log, "[Record {}] Inventory nested deeper than {} levels: {}.ykd", record, maxDepth,
-            f.trying);
-    for (auto& t : order) t->Free();
-    return nullptr;
-  };
-  for (std::size_t i = 1; i < jar.size(); ++i) {
-    const auto& container = order[i - 1];
-    auto inv = attr::FindInventory(container);
-    auto it = jar[i].find("INVENTORY");
-    if (!inv->Found() || it == jar[i].end()) continue;
-    inv->Lock();
-    bool deep = false;
-    for (const auto& ref : recordjar::decode::KeywordList(it->second)) {
-      auto found = table.find(ref);
-      if (found == table.end()) continue;  // a reference without a record is skipped
-      const auto& item = found->second;
-      if (item == order.front() || holder.count(item.get())) continue;
-      const auto placed = check(item.get(), container.get());
-      if (placed == fit::holds) continue;
-      if (placed == fit::tooDeep) {
-        deep = true;
-        break;
-      }
-      holder[item.get()] = container.get();
-      inv->Add(item);
-      inv->Enable(item);
-    }
-    inv->Unlock();
-    if (deep) return tooDeep(i);
-  }
-  // Records out of order can join chains that were each short enough.
-  if (attr::Height(order.front(), maxDepth) > maxDepth) return tooDeep(1);
-  auto copy = std::static_pointer_cast<attr::Thing>(order.front()->Copy());
-  for (auto& t : order) t->Free();
-
-  auto alias = attr::FindAlias(copy);
-  auto aliases = alias->Aliases();
-  if (std::find(aliases.begin(), aliases.end(), "PLAYER") == aliases.end()) {
-    std::vector<std::string> words;
-    for (auto& a : aliases) {
-      if (a.rfind("#UID-", 0) != 0) words.push_back(a);
-    }
-    words.push_back("PLAYER");
-    if (alias->Found()) copy->Remove({alias});
-    copy->Add({attr::NewAlias(words)});
-  }
-  return copy;
+std::optional<recordjar::Jar> readPlayerFile(Frontend::state& f, const std::string& hash) {
+  auto data = players::Read(hash, f.log);
+  if (!data) return std::nullopt;
+  std::istringstream in(*data);
+  auto jar = recordjar::Read(in, "description");
+  Zero(*data);
+  return jar;
 }
 
 namespace {
@@ -202,41 +97,18 @@ bool admitted(Frontend::state& f) {
   return false;
 }
 
-// Writes `data` to a new file at `path` and flushes it to disk; 0, else the
-// errno of the step that failed.
-int writeFile(const std::filesystem::path& path, std::string_view data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int err = config::Server.SetPermissions && ::fchmod(fd, 0660) != 0 ? errno : 0;
-  while (err == 0 && !data.empty()) {
-    const auto n = ::write(fd, data.data(), data.size());
-    if (n < 0 && errno != EINTR) err = errno;
-    if (n > 0) data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (err == 0 && ::fsync(fd) != 0) err = errno;
-  if (::close(fd) != 0 && err == 0) err = errno;
-  return err;
-}
-
 // Replaces the Password of the account record, first of `jar`, by `renewed`
-// and writes the player file again as it was read otherwise: a temporary
-// file flushed to disk and renamed over it. A failure is logged; the next
-// save writes the new form.
+// and writes the player file again as it was read otherwise
+// (players::Rewrite). A failure is logged; the next save writes the new form.
 // REQUIRES: f.account is claimed (no save of it runs meanwhile).
 void renewPassword(Frontend::state& f, recordjar::Jar& jar, std::string renewed) {
   jar.front()["PASSWORD"] = recordjar::encode::String(renewed);
   Zero(renewed);
   std::ostringstream text;
   jar.Write(text, "description");
-  const auto dir = std::filesystem::path(config::Server.DataDir) / "players";
-  const auto tmp = dir / (f.account + ".tmp"), file = dir / (f.account + ".ykd");
   // Should the rename be lost in a crash, the old file still logs in.
-  if (auto err = writeFile(tmp, text.str()); err != 0) {
-    CONNLOG(f.log, "Error renewing password: {}, {}", tmp.string(), std::strerror(err));
-    return;
-  }
-  if (::rename(tmp.c_str(), file.c_str()) != 0) {
-    CONNLOG(f.log, "Error renewing password: {}, {}", file.string(), std::strerror(errno));
+  if (!players::Rewrite({f.account, {}, std::move(text).str()})) {
+    CONNLOG(f.log, "Error renewing password: {}.ykd", f.account);
     return;
   }
   CONNLOG(f.log, "Password renewed: {}.ykd", f.account);
@@ -258,11 +130,9 @@ void passwordProcess(Frontend::state& f) {
     return;
   }
   if (!admitted(f)) return;
-  auto data = readPlayerFile(f);
-  if (!data) return incorrectLogin(f);
-  std::istringstream in(*data);
-  auto jar = recordjar::Read(in, "description");
-  Zero(*data);
+  auto read = readPlayerFile(f, f.trying);
+  if (!read) return incorrectLogin(f);
+  auto& jar = *read;
   if (jar.size() < 2) return corrupted(f);
   const auto& accountRecord = jar.front();
   auto field = [&](const char* name) {
@@ -276,7 +146,7 @@ void passwordProcess(Frontend::state& f) {
     return incorrectLogin(f);
   }
   if (!f.host.empty()) Throttle().Succeeded(f.trying);
-  auto character = assemblePlayer(f, jar);
+  auto character = players::Assemble(jar, f.trying, f.log);
   if (!character) return corrupted(f);
   {
     auto& a = AccountsInUse();

@@ -2,7 +2,7 @@
 // line to the command processor.
 #include "attr/find.h"
 #include "attr/start.h"
-#include "cmd/state.h"
+#include "cmd/play.h"
 #include "config/settings.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
@@ -51,15 +51,19 @@ void gameInit(Frontend::state& f) {
     return;
   }
   EnterWorld(f, start);
-  cmd::Script(f.player, "$POOF");
+  cmd::Enter(f.player);
 }
 
 void gameProcess(Frontend::state& f) {
   const auto here = attr::FindLocate(f.player)->Where();
-  const auto word = cmd::Parse(f.player, f.input);
-  if (word == "PASSWORD") return ChangePassword(f);
-  // A QUIT whose save failed leaves the player in the game.
-  if (word != "QUIT" || stats::Find(f.player)) return;
+  switch (cmd::Play(f.player, f.input)) {
+    case cmd::Next::play:  // a QUIT whose save failed too: the player stays in the game
+      return;
+    case cmd::Next::changePassword:
+      return ChangePassword(f);
+    case cmd::Next::menu:
+      break;
+  }
   // Where QUIT saved the character is where the next entry goes.
   f.resumeAt = zones::PlaceRef(here.get());
   f.buf = message::AcquireBuffer();

@@ -1,10 +1,9 @@
 #include "frontend/session.h"
 
-#include <algorithm>
-
 #include "attr/find.h"
-#include "cmd/state.h"
+#include "cmd/play.h"
 #include "config/settings.h"
+#include "frontend/new_password.h"
 #include "message/pool.h"
 #include "recordjar/decode.h"
 #include "stats/players.h"
@@ -79,7 +78,7 @@ void takeoverProcess(Frontend::state& f) {
   f.buf->Deliver(*f.self);
   message::ReleaseBuffer(std::move(f.buf));
   ResumeGame(f);
-  cmd::Parse(f.player, "LOOK");
+  cmd::Look(f.player);
 }
 
 // Writes one line to the player in the game, with the prompt.
@@ -95,7 +94,17 @@ void backToGame(Frontend::state& f, std::string_view colour, std::string_view li
   ResumeGame(f);
 }
 
-void newPasswordDisplay(Frontend::state& f);
+void changed(Frontend::state& f);
+
+// PASSWORD's new password: its lines go to the player in the game.
+constexpr PasswordDialogue changing{
+    "Enter a new password or just press enter to cancel:",
+    "Enter your new password again to confirm or just press enter to cancel:",
+    [](Frontend::state& f, std::string_view question) { tell(f, "", question); },
+    [](Frontend::state& f, std::string_view why) { tell(f, red, why); },
+    [](Frontend::state& f) { backToGame(f, yellow, "Password change cancelled."); },
+    changed,
+};
 
 void oldPasswordProcess(Frontend::state& f) {
   f.hideInput(false);
@@ -105,46 +114,10 @@ void oldPasswordProcess(Frontend::state& f) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.account);
     return backToGame(f, red, "That is not your password. Your password has not been changed.");
   }
-  newPasswordDisplay(f);
+  AskNewPassword(f, changing);
 }
 
-void newPasswordProcess(Frontend::state& f);
-void confirmProcess(Frontend::state& f);
-
-void newPasswordDisplay(Frontend::state& f) {
-  tell(f, "", "Enter a new password or just press enter to cancel:");
-  f.hideInput(true);
-  f.next = newPasswordProcess;
-}
-
-void newPasswordProcess(Frontend::state& f) {
-  f.hideInput(false);
-  if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
-  if (static_cast<std::int64_t>(f.input.size()) < config::Login.PasswordLength) {
-    tell(f, red,
-         "Password is too short. Needs to be " + std::to_string(config::Login.PasswordLength) +
-             " characters or longer.");
-    return newPasswordDisplay(f);
-  }
-  f.salt = Salt(static_cast<std::size_t>(std::max<std::int64_t>(0, config::Login.SaltLength)));
-  f.password = PasswordDigest(f.salt, f.input);
-  tell(f, "", "Enter your new password again to confirm or just press enter to cancel:");
-  f.hideInput(true);
-  f.next = confirmProcess;
-}
-
-void confirmProcess(Frontend::state& f) {
-  f.hideInput(false);
-  if (f.input.empty()) return backToGame(f, yellow, "Password change cancelled.");
-  auto again = PasswordDigest(f.salt, f.input);
-  const bool same = again == f.password;
-  Zero(std::span(reinterpret_cast<char*>(again.data()), again.size()));
-  if (!same) {
-    f.forgetPassword();
-    tell(f, red, "Passwords do not match, please try again.");
-    return newPasswordDisplay(f);
-  }
-  f.stored = StoredPassword(f.salt, f.input);  // before the lock: it takes a while
+void changed(Frontend::state& f) {
   {
     // The account is read by SAVE under the location's lock.
     auto where = attr::FindInventory(f.player)->Outermost();
@@ -155,7 +128,7 @@ void confirmProcess(Frontend::state& f) {
   }
   CONNLOG(f.log, "Password changed: {}.ykd", f.account);
   backToGame(f, green, "Your password has been changed.");
-  cmd::Parse(f.player, "SAVE");
+  cmd::Save(f.player);
 }
 
 }  // namespace

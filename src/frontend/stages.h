@@ -18,6 +18,8 @@
 
 namespace frontend {
 
+struct PasswordDialogue;
+
 struct Frontend::state {
   Frontend* self = nullptr;
   logging::Conn log;
@@ -38,6 +40,8 @@ struct Frontend::state {
   // Login: the hash of the ID being tried, and whether its password is asked.
   std::string trying;
   bool passwordAsked = false;
+  // Account creation and PASSWORD: the new password's questions (new_password.h).
+  const PasswordDialogue* dialogue = nullptr;
   // Account creation.
   std::string newAccount;
   Digest password{};  // of the first answer, to compare the confirmation with
@@ -77,13 +81,10 @@ void NewGame(Frontend::state& f);
 // Makes the game stage current for a character already in the world.
 void ResumeGame(Frontend::state& f);
 
-// Login's pieces that a connection taken over reuses. The player file of
-// f.trying (the one kept unsaved, when there is one: kept_saves.h), or
-// nullopt with the log line when it cannot be opened or closed.
-std::optional<std::string> readPlayerFile(Frontend::state& f);
-// The character from the player file's records after the account record;
-// nullptr (logged) when the file is damaged.
-std::shared_ptr<attr::Thing> assemblePlayer(Frontend::state& f, const recordjar::Jar& jar);
+// Login's pieces that a connection taken over reuses. The records of the
+// player file of `hash` (players::Read), its text zeroed once read; nullopt
+// (logged) when it cannot be opened or closed.
+std::optional<recordjar::Jar> readPlayerFile(Frontend::state& f, const std::string& hash);
 // Adds `hash` to the accounts in use, makes it f.account and opens its
 // session (see session.h); false when it is in use already.
 bool claimAccount(Frontend::state& f, const std::string& hash);

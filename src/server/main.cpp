@@ -14,8 +14,8 @@
 #include "config/settings.h"
 #include "event/pool.h"
 #include "event/queue.h"
-#include "frontend/stale_saves.h"
 #include "message/pool.h"
+#include "players/write.h"
 #include "server/memory.h"
 #include "server/reboot.h"
 #include "server/reboot_check.h"
@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
   server::ReleaseWhenQuiet();
   server::HandleSignals();
   zones::Load();
-  frontend::RemoveStaleSaves();
+  players::RemoveStaleSaves();
   cmd::LoadHelp();
   if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port)) {
     return EXIT_FAILURE;

@@ -17,11 +17,11 @@
 #include <sstream>
 #include <vector>
 
-#include "cmd/kept_saves.h"
 #include "comms/comms.h"
 #include "config/settings.h"
 #include "event/pool.h"
 #include "logging/log.h"
+#include "players/kept.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "recordjar/recordjar.h"
@@ -225,7 +225,7 @@ std::optional<std::string> Reboot(std::string account, std::string reason, Refus
   }
   if (comms::Listener().descriptor < 0) return "there is no listener to hand over";
   // A file kept unsaved lives in this process's memory only.
-  if (const auto unsaved = cmd::Unsaved(); !unsaved.empty()) {
+  if (const auto unsaved = players::Unsaved(); !unsaved.empty()) {
     std::string names;
     for (const auto& n : unsaved) names += (names.empty() ? "" : ", ") + n;
     return "characters not saved yet: " + names;

@@ -15,10 +15,10 @@
 #include <string>
 #include <utility>
 
-#include "cmd/kept_saves.h"
 #include "comms/comms.h"
 #include "event/pool.h"
 #include "logging/log.h"
+#include "players/kept.h"
 #include "server/reboot.h"
 #include "stats/players.h"
 
@@ -52,7 +52,7 @@ void flushLog() { spdlog::default_logger_raw()->flush(); }
 // Tries the characters whose save failed as they left once more, and names
 // those it still cannot save.
 void reportUnsaved() {
-  const auto unsaved = cmd::SaveKept();
+  const auto unsaved = players::SaveKept();
   if (unsaved.empty()) return;
   std::string names;
   for (const auto& n : unsaved) names += (names.empty() ? "" : ", ") + n;

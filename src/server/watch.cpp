@@ -8,6 +8,7 @@
 #include "comms/comms.h"
 #include "event/queue.h"
 #include "metrics/metrics.h"
+#include "players/write.h"
 #include "stats/players.h"
 
 namespace server {
@@ -70,7 +71,7 @@ void Watch() {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   });
   cmd::SetCommandHook(command);
-  cmd::SetSaveHook(save);
+  players::SetSaveHook(save);
 }
 
 std::uint64_t CommandsRun() {

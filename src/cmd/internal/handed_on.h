@@ -11,7 +11,7 @@ namespace cmd::internal {
 // After `thing` left the actor of `s` for `receiver` (another player), or for
 // the location or a container in it (`receiver` null) where another player
 // may take it: writes the actor's player file, and the receiver's, together
-// (player_file.h). Nothing is written for a thing no file holds (one that is
+// (players/write.h). Nothing is written for a thing no file holds (one that is
 // not collectable), nor for a character without an account. False when the
 // write failed: the actor has been told, and the caller puts `thing` back.
 // REQUIRES: s.where is locked and holds the actor and `receiver`.

@@ -1,22 +1,24 @@
 // Writing player files so that a crash leaves old or new whole: two files
 // written together, a joint write completed at start-up, and files kept
 // when they could not be written.
-#include "cmd/player_file.h"
+#include "players/write.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "attr/event_testing.h"
-#include "cmd/kept_saves.h"
 #include "config/settings.h"
 #include "config/testing.h"
 #include "logging/log.h"
+#include "players/kept.h"
+#include "players/path.h"
 
-namespace cmd {
+namespace players {
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,6 +54,23 @@ class PlayerFileTest : public ::testing::Test {
     return out;
   }
 };
+
+TEST_F(PlayerFileTest, APlayerFileIsNamedByItsAccountInThePlayersDirectory) {
+  EXPECT_EQ(Dir(), players);
+  EXPECT_EQ(Path("0123"), players / "0123.ykd");
+  ASSERT_TRUE(Write({"0123", "Ann", "text"}));
+  EXPECT_THAT(names(), ElementsAre("0123.ykd"));
+}
+
+TEST_F(PlayerFileTest, StaleTemporaryPlayerFilesAreRemoved) {
+  write("0123.tmp", "Account: 0123\nPassword: digest\n");
+  write("0123.ykd", "Account: 0123\n");
+  logging::Capture cap;
+  RemoveStaleSaves();
+  EXPECT_THAT(names(), ElementsAre("0123.ykd"));
+  EXPECT_TRUE(cap.Contains("Removed stale temporary player file: 0123.tmp"));
+  EXPECT_EQ(cap.Lines().size(), 1u);
+}
 
 TEST_F(PlayerFileTest, TwoFilesWrittenTogetherLeaveNothingElseBehind) {
   write("a.ykd", "old a");
@@ -101,6 +120,26 @@ TEST_F(PlayerFileTest, StartUpCompletesACommittedJointWriteOnly) {
       << ::testing::PrintToString(log.Lines());
 }
 
+std::atomic<int> savesReported{0};
+
+// A login that rewrites the file it read (a renewed password) saves nothing:
+// no "Player saved" line, no report; it does replace what was kept.
+TEST_F(PlayerFileTest, ARewriteReplacesTheFileAndWhatIsKeptButIsNoSave) {
+  SetSaveHook([](bool) { ++savesReported; });
+  write("a.ykd", "old a");
+  Keep({"a", "Ann", "kept a"});
+  savesReported = 0;
+  logging::Capture log;
+  EXPECT_TRUE(Rewrite({"a", "Ann", "renewed a"}));
+  EXPECT_EQ(read("a.ykd"), "renewed a");
+  EXPECT_EQ(Kept("a"), std::nullopt);
+  EXPECT_FALSE(log.Contains("Player saved"));
+  EXPECT_EQ(savesReported, 0);
+  EXPECT_TRUE(Write({"a", "Ann", "saved a"}));
+  EXPECT_EQ(savesReported, 1);
+  SetSaveHook(nullptr);
+}
+
 // A file kept when it could not be written is what a login reads; a newer
 // save of the account replaces it, and it is written once the disk takes it.
 TEST_F(PlayerFileTest, AKeptFileIsReadUntilANewerSaveReplacesIt) {
@@ -124,4 +163,4 @@ TEST_F(PlayerFileTest, AKeptFileIsReadUntilANewerSaveReplacesIt) {
 }
 
 }  // namespace
-}  // namespace cmd
+}  // namespace players

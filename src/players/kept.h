@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "cmd/player_file.h"
+#include "players/file.h"
 
-namespace cmd {
+namespace players {
 
 // Keeps `file` in place of one kept for the same account and makes sure a
 // write of it is scheduled; logs "Character kept unsaved: NAME (ACCOUNT.ykd);
@@ -39,4 +39,4 @@ namespace internal {
 bool superseding(const std::vector<std::string>& accounts, const std::function<bool()>& write);
 }  // namespace internal
 
-}  // namespace cmd
+}  // namespace players

@@ -1,4 +1,4 @@
-#include "cmd/kept_saves.h"
+#include "players/kept.h"
 
 #include <algorithm>
 #include <chrono>
@@ -7,9 +7,10 @@
 
 #include "event/pool.h"
 #include "logging/log.h"
+#include "players/write.h"
 #include "text/text.h"
 
-namespace cmd {
+namespace players {
 namespace {
 
 using namespace std::chrono_literals;
@@ -129,4 +130,4 @@ bool internal::superseding(const std::vector<std::string>& accounts,
   return false;
 }
 
-}  // namespace cmd
+}  // namespace players

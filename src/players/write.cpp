@@ -1,4 +1,4 @@
-#include "cmd/player_file.h"
+#include "players/write.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -10,22 +10,18 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <set>
 #include <sstream>
+#include <string>
 #include <system_error>
 
-#include "attr/find.h"
-#include "attr/thing.h"
-#include "cmd/hooks.h"
-#include "cmd/internal/text.h"
-#include "cmd/kept_saves.h"
 #include "config/settings.h"
 #include "logging/log.h"
+#include "players/kept.h"
+#include "players/path.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
-#include "zones/zones.h"
 
-namespace cmd {
+namespace players {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,39 +29,13 @@ namespace fs = std::filesystem;
 // A joint write's intent record ends with this; its temporary name adds ".tmp".
 constexpr std::string_view intentExt = ".joint";
 
-recordjar::Record marshal(const std::shared_ptr<has::Thing>& thing) {
-  if (auto* t = dynamic_cast<attr::Thing*>(thing.get())) return t->Marshal();
-  return {{"ref", thing->UID()}};
-}
+std::atomic<SaveHook> saves{nullptr};
 
-// Appends `thing`'s record and those of its collectable contents.
-void collect(recordjar::Jar& jar, const std::shared_ptr<has::Thing>& thing) {
-  jar.push_back(marshal(thing));
-  for (const auto& item : attr::FindInventory(thing)->Contents()) {
-    if (item->Collectable()) collect(jar, item);
-  }
-}
-
-// Makes every inventory field name only Things that have a record here.
-void fixInventory(recordjar::Jar& jar) {
-  std::set<std::string> refs;
-  for (const auto& r : jar) {
-    if (auto it = r.find("ref"); it != r.end()) refs.insert(recordjar::decode::Keyword(it->second));
-  }
-  for (auto& r : jar) {
-    auto it = r.find("inventory");
-    if (it == r.end()) continue;
-    std::vector<std::string> kept;
-    for (auto& ref : recordjar::decode::KeywordList(it->second)) {
-      if (refs.count(ref)) kept.push_back(std::move(ref));
-    }
-    it->second = recordjar::encode::KeywordList(kept);
-  }
+void reportSave(bool saved) {
+  if (auto hook = saves.load(std::memory_order_acquire)) hook(saved);
 }
 
 std::string errorText(int err) { return std::strerror(err); }
-
-std::string playersDir() { return (fs::path(config::Server.DataDir) / "players").string(); }
 
 // Flushes the directory holding a renamed file, so the rename survives a crash.
 void syncDirectory(const std::string& dir) {
@@ -73,6 +43,20 @@ void syncDirectory(const std::string& dir) {
   if (fd < 0) return;
   ::fsync(fd);
   ::close(fd);
+}
+
+// Writes all of `data` to `fd`, retrying interrupted writes; false with
+// errno set on failure.
+bool writeAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 // Creates `tmp` holding `text`, flushed to disk; false (logged) when any
@@ -90,7 +74,7 @@ bool writeTemporary(const std::string& tmp, std::string_view text) {
     LOG("Error changing save file permissions: {}, {}", tmp, errorText(err));
     return false;
   }
-  bool written = internal::WriteAll(fd, text) && ::fsync(fd) == 0;
+  bool written = writeAll(fd, text) && ::fsync(fd) == 0;
   int err = written ? 0 : errno;
   if (::close(fd) != 0 && written) {
     written = false;
@@ -104,6 +88,17 @@ bool renameOver(const std::string& tmp, const std::string& file) {
   if (::rename(tmp.c_str(), file.c_str()) == 0) return true;
   LOG("Error renaming save file: {}, {}, {}", tmp, file, errorText(errno));
   return false;
+}
+
+// Writes `file` to ACCOUNT.tmp and renames it over the player file.
+bool replace(const PlayerFile& file) {
+  const auto dir = Dir().string();
+  const auto tmp = dir + "/" + file.account + ".tmp";
+  if (!writeTemporary(tmp, file.text) || !renameOver(tmp, Path(file.account).string())) {
+    return false;
+  }
+  syncDirectory(dir);
+  return true;
 }
 
 // A name no other joint write of this or an earlier process used.
@@ -122,36 +117,12 @@ bool plainName(std::string_view name, std::string_view ext) {
 
 }  // namespace
 
-std::optional<PlayerFile> Compose(const std::shared_ptr<has::Thing>& actor,
-                                  const has::Inventory* where) {
-  auto player = attr::FindPlayer(actor);
-  if (!player->Found()) return std::nullopt;
-  recordjar::Jar jar;
-  jar.push_back(player->GetAccount().Marshal());
-  // Where the character stands and a colour setting that is not the default
-  // go with the account; a file without them reads as a start and colours.
-  if (const auto place = zones::PlaceRef(where); config::Login.Resume && !place.empty()) {
-    jar.front()["location"] = recordjar::encode::String(place);
-  }
-  if (!player->Colour()) jar.front()["colour"] = "OFF";
-  collect(jar, actor);
-  fixInventory(jar);
-  std::ostringstream text;
-  jar.Write(text, "description");
-  return PlayerFile{recordjar::decode::String(jar.front()["account"]),
-                    attr::FindName(actor)->GetName("Someone"), std::move(text).str()};
-}
+void SetSaveHook(SaveHook hook) { saves.store(hook, std::memory_order_release); }
 
 bool internal::writeFile(const PlayerFile& file) {
-  const auto dir = playersDir();
-  const auto tmp = dir + "/" + file.account + ".tmp";
-  const bool saved =
-      writeTemporary(tmp, file.text) && renameOver(tmp, dir + "/" + file.account + ".ykd");
-  if (saved) {
-    syncDirectory(dir);
-    LOG("Player saved: {}.ykd", file.account);
-  }
-  internal::reportSave(saved);
+  const bool saved = replace(file);
+  if (saved) LOG("Player saved: {}.ykd", file.account);
+  reportSave(saved);
   return saved;
 }
 
@@ -159,17 +130,21 @@ bool Write(const PlayerFile& file) {
   return internal::superseding({file.account}, [&] { return internal::writeFile(file); });
 }
 
+bool Rewrite(const PlayerFile& file) {
+  return internal::superseding({file.account}, [&] { return replace(file); });
+}
+
 bool WriteTogether(const std::vector<PlayerFile>& files) {
   std::vector<std::string> accounts;
   for (const auto& f : files) accounts.push_back(f.account);
   return internal::superseding(accounts, [&] {
-    const auto dir = playersDir();
+    const auto dir = Dir().string();
     const auto joint = jointName();
     recordjar::Jar intent;
     std::vector<std::string> written;
     auto undo = [&] {
       for (const auto& tmp : written) ::unlink(tmp.c_str());
-      for (std::size_t i = 0; i < files.size(); ++i) internal::reportSave(false);
+      for (std::size_t i = 0; i < files.size(); ++i) reportSave(false);
       return false;
     };
     for (const auto& f : files) {
@@ -177,7 +152,7 @@ bool WriteTogether(const std::vector<PlayerFile>& files) {
       if (!writeTemporary(dir + "/" + tmp, f.text)) return undo();
       written.push_back(dir + "/" + tmp);
       intent.push_back({{"temporary", recordjar::encode::String(tmp)},
-                        {"file", recordjar::encode::String(f.account + ".ykd")}});
+                        {"file", recordjar::encode::String(Path(f.account).filename().string())}});
     }
     std::ostringstream text;
     intent.Write(text, "");
@@ -190,9 +165,9 @@ bool WriteTogether(const std::vector<PlayerFile>& files) {
     bool all = true;
     for (const auto& f : files) {
       const bool saved =
-          renameOver(dir + "/" + f.account + "." + joint + ".tmp", dir + "/" + f.account + ".ykd");
+          renameOver(dir + "/" + f.account + "." + joint + ".tmp", Path(f.account).string());
       if (saved) LOG("Player saved: {}.ykd", f.account);
-      internal::reportSave(saved);
+      reportSave(saved);
       all = all && saved;
     }
     syncDirectory(dir);
@@ -203,7 +178,7 @@ bool WriteTogether(const std::vector<PlayerFile>& files) {
 }
 
 void CompleteInterruptedSaves() {
-  const auto dir = playersDir();
+  const auto dir = Dir().string();
   std::error_code ec;
   std::vector<fs::path> records;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
@@ -236,4 +211,20 @@ void CompleteInterruptedSaves() {
   }
 }
 
-}  // namespace cmd
+void RemoveStaleSaves() {
+  CompleteInterruptedSaves();
+  std::error_code ec;
+  for (fs::directory_iterator it(Dir(), ec), end; !ec && it != end; it.increment(ec)) {
+    const auto name = it->path().filename().string();
+    if (!name.ends_with(".tmp")) continue;
+    std::error_code removed;
+    fs::remove(it->path(), removed);
+    if (removed) {
+      LOG("Error removing stale temporary player file: {}: {}", name, removed.message());
+    } else {
+      LOG("Removed stale temporary player file: {}", name);
+    }
+  }
+}
+
+}  // namespace players
