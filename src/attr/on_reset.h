@@ -4,34 +4,23 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "attr/attribute.h"
+#include "attr/text_attribute.h"
 #include "has/timed.h"
 
 namespace attr {
 
-class OnReset final : public Attribute, public has::OnReset {
+class OnReset final : public TextAttribute<OnReset>, public has::OnReset {
  public:
-  explicit OnReset(std::string text);
-  OnReset(const OnReset&) = delete;
-  OnReset& operator=(const OnReset&) = delete;
+  // Dumped "%p %[1]T %q"; the field "onreset", String codec.
+  static constexpr TextKind kind{Bit(has::Set::OnReset), "*attr.OnReset", " ", "onreset", false};
+  static std::shared_ptr<has::Attribute> Null();
+  using TextAttribute::TextAttribute;
 
-  std::string ResetText() const override { return text; }
-
-  std::shared_ptr<has::Attribute> Copy() const override;
-  // "%p %[1]T %q" with the text.
-  std::vector<std::string> Dump() const override;
-  // "onreset": the trimmed text.
-  has::Field Marshal() const override;
-  // A new OnReset from the trimmed text.
-  std::shared_ptr<has::Attribute> Unmarshal(std::string_view raw) const override;
+  std::string ResetText() const override { return std::string(Text()); }
 
  protected:
   void* OfferSet(has::Set set) noexcept override;
-
- private:
-  const std::string text;
 };
 
 std::shared_ptr<OnReset> NewOnReset(std::string_view text);

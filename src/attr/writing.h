@@ -5,37 +5,26 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "attr/attribute.h"
+#include "attr/text_attribute.h"
 #include "has/naming.h"
 
 namespace attr {
 
-class Writing final : public Attribute, public has::Writing, public has::Description {
+class Writing final : public TextAttribute<Writing>, public has::Writing, public has::Description {
  public:
-  // `null` marks the null object, which is also the registry prototype.
-  explicit Writing(std::string writing, bool null = false);
-  Writing(const Writing&) = delete;
-  Writing& operator=(const Writing&) = delete;
+  // Dumped "%p %[1]T %q"; the field "writing", String codec.
+  static constexpr TextKind kind{Bits({has::Set::Writing, has::Set::Description}), "*attr.Writing",
+                                 " ", "writing", false};
+  static std::shared_ptr<has::Attribute> Null();
+  using TextAttribute::TextAttribute;
 
-  std::string GetWriting() const override;
+  std::string GetWriting() const override { return std::string(Text()); }
   // Always "It has something written on it."
   std::string GetDescription() const override;
 
-  std::shared_ptr<has::Attribute> Copy() const override;
-  // "%p %[1]T %q" with the writing.
-  std::vector<std::string> Dump() const override;
-  // "writing", String codec.
-  has::Field Marshal() const override;
-  // A new Writing from the trimmed String value.
-  std::shared_ptr<has::Attribute> Unmarshal(std::string_view raw) const override;
-
  protected:
   void* OfferSet(has::Set set) noexcept override;
-
- private:
-  const std::string writing;
 };
 
 std::shared_ptr<Writing> NewWriting(std::string_view writing);

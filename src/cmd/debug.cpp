@@ -57,15 +57,7 @@ void startStopStatus(state& s, profile& p, const std::string* action) {
 }  // namespace
 
 void debug::process(state& s) {
-  if (!config::Debug.AllowDebug) {
-    s.msg.Actor->SendBad(
-        "#DEBUG command is not available. Server not running with configuration option Debug.AllowDebug=true");
-    return;
-  }
-  if (!isOperator(s)) {
-    s.msg.Actor->SendBad("#DEBUG command is only available to operators.");
-    return;
-  }
+  if (operatorRefused(s, "#DEBUG", config::Debug.AllowDebug, "Debug.AllowDebug")) return;
   if (s.words.empty()) {
     std::lock_guard lock(profilesLock());
     for (auto* p : allProfiles()) status(s, *p);

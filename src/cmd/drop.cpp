@@ -5,6 +5,7 @@
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/internal/handed_on.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 
@@ -22,11 +23,8 @@ void drop::process(state& s) {
   }
   const auto named = s.Name(0);
   const auto word = internal::Join(named);
-  auto what = carry->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You have no '", word, "' to drop.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::carried, "drop");
+  if (!what) return;
   if (vetoed(s, what, {"DROP"})) return;
   if (s.where && vetoed(s, s.where->Parent(), {"DROP"})) return;
   if (!s.where) return;

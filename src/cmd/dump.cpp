@@ -42,15 +42,7 @@ std::shared_ptr<has::Thing> byIdentity(const std::string& word) {
 }  // namespace
 
 void dump::process(state& s) {
-  if (!config::Debug.AllowDump) {
-    s.msg.Actor->SendBad(
-        "#DUMP command is not available. Server not running with configuration option Debug.AllowDump=true");
-    return;
-  }
-  if (!isOperator(s)) {
-    s.msg.Actor->SendBad("#DUMP command is only available to operators.");
-    return;
-  }
+  if (operatorRefused(s, "#DUMP", config::Debug.AllowDump, "Debug.AllowDump")) return;
   if (s.words.empty()) {
     s.msg.Actor->Send("What do you want to dump?");
     return;

@@ -2,6 +2,7 @@
 // examining a player makes them the participant.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "text/text.h"
 
@@ -14,12 +15,8 @@ void examine::process(state& s) {
   }
   const auto named = s.Name(0);
   const auto word = internal::Join(named);
-  auto what = s.where ? s.where->SearchName(named) : nullptr;
-  if (!what) what = attr::FindInventory(s.actor)->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You see no '", word, "' to examine.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::hereThenCarried, "examine");
+  if (!what) return;
   if (auto veto = attr::FindVetoes(what)->Check({"EXAMINE", "EXAM"})) {
     s.msg.Actor->SendBad(veto->Message());
     return;

@@ -2,6 +2,7 @@
 // a copy and comes back later itself.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 
@@ -14,11 +15,8 @@ void get::process(state& s) {
   }
   const auto named = s.Name(0);
   const auto word = internal::Join(named);
-  auto what = s.where ? s.where->SearchName(named) : nullptr;
-  if (!what) {
-    s.msg.Actor->SendBad("You see no '", word, "' to get.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::here, "get");
+  if (!what) return;
   if (what == s.actor) {
     s.msg.Actor->SendInfo("Trying to pick youreself up by your bootlaces?");
     return;
@@ -43,7 +41,8 @@ void get::process(state& s) {
   s.where->Move(what, carry);
 
   s.msg.Actor->SendGood("You get ", name, ".");
-  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " get ", name, ".");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " get ", name,
+                           ".");
   s.ok = true;
 }
 

@@ -5,6 +5,7 @@
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/internal/handed_on.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
@@ -19,22 +20,16 @@ void give::process(state& s) {
   const auto named = s.Name(0, 2), toNamed = s.Name(1, 2);
   const auto word = internal::Join(named);
   auto carry = attr::FindInventory(s.actor);
-  auto what = carry->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You have no '", word, "' to give.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::carried, "give");
+  if (!what) return;
   const auto name = attr::FindName(what)->GetName(word);
   if (toNamed.empty()) {
     s.msg.Actor->SendBad("Who did you want to give ", name, " to?");
     return;
   }
   const auto to = internal::Join(toNamed);
-  auto receiver = s.where ? s.where->SearchName(toNamed) : nullptr;
-  if (!receiver) {
-    s.msg.Actor->SendBad("You see no '", to, "' to give ", name, " to.");
-    return;
-  }
+  auto receiver = internal::FindNamed(s, toNamed, internal::Places::here, "give ", name, " to");
+  if (!receiver) return;
   const auto rname = attr::FindName(receiver)->GetName(to);
   if (receiver == s.actor) {
     s.msg.Actor->SendInfo("You already have ", name, ".");

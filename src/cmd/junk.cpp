@@ -4,6 +4,7 @@
 
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "event/queue.h"
 #include "text/text.h"
@@ -61,12 +62,8 @@ void junk::process(state& s) {
   }
   const auto named = s.Name(0);
   const auto word = internal::Join(named);
-  auto what = attr::FindInventory(s.actor)->SearchName(named);
-  if (!what && s.where) what = s.where->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You see no '", word, "' to junk.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::carriedThenHere, "junk");
+  if (!what) return;
   const auto name = attr::FindName(what)->GetName(word);
   if (attr::FindNarrative(what)->Found()) {
     s.msg.Actor->SendBad("You cannot junk ", name, ".");
@@ -81,12 +78,14 @@ void junk::process(state& s) {
     return;
   }
   if (vetoInside(what)) {
-    s.msg.Actor->SendBad(text::TitleFirst(name), " seems to contain something that cannot be junked.");
+    s.msg.Actor->SendBad(text::TitleFirst(name),
+                         " seems to contain something that cannot be junked.");
     return;
   }
   dispose(what);
   s.msg.Actor->SendGood("You junk ", name, ".");
-  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " junk ", name, ".");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " junk ", name,
+                           ".");
   s.ok = true;
 }
 

@@ -3,6 +3,7 @@
 // sides it moved.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "text/text.h"
 
@@ -19,10 +20,10 @@ struct doorWords {
   void (has::Door::*change)();
 };
 
-constexpr doorWords opening{"open", " is already open.", " opens.", "You open ", " opens ", &has::Door::Opened,
-                            &has::Door::Open};
-constexpr doorWords closing{"close", " is already closed.", " closes.", "You close ", " closes ", &has::Door::Closed,
-                            &has::Door::Close};
+constexpr doorWords opening{"open",    " is already open.", " opens.",       "You open ",
+                            " opens ", &has::Door::Opened,  &has::Door::Open};
+constexpr doorWords closing{"close",    " is already closed.", " closes.",       "You close ",
+                            " closes ", &has::Door::Closed,    &has::Door::Close};
 
 void work(state& s, const doorWords& w) {
   if (s.words.empty()) {
@@ -31,11 +32,8 @@ void work(state& s, const doorWords& w) {
   }
   const auto named = s.Name(0);
   const auto word = internal::Join(named);
-  auto what = s.where ? s.where->SearchName(named) : nullptr;
-  if (!what) {
-    s.msg.Actor->SendBad("You see no '", word, "' to ", w.verb, ".");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::here, w.verb);
+  if (!what) return;
   const auto name = attr::FindName(what)->GetName(word);
   auto door = attr::FindDoor(what);
   if (!door->Found()) {

@@ -8,6 +8,7 @@
 #include "attr/nesting.h"
 #include "cmd/handler.h"
 #include "cmd/internal/handed_on.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
@@ -22,30 +23,24 @@ void put::process(state& s) {
   const auto named = s.Name(0, 2), intoNamed = s.Name(1, 2);
   const auto word = internal::Join(named);
   auto carry = attr::FindInventory(s.actor);
-  auto what = carry->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You have no '", word, "' to put into anything.");
-    return;
-  }
+  auto what = internal::FindNamed(s, named, internal::Places::carried, "put into anything");
+  if (!what) return;
   const auto name = attr::FindName(what)->GetName(word);
   if (intoNamed.empty()) {
     s.msg.Actor->SendBad("What did you want to put ", name, " into?");
     return;
   }
   const auto into = internal::Join(intoNamed);
-  auto container = carry->SearchName(intoNamed);
-  if (!container && !s.where) {
-    s.msg.Actor->SendBad("There is no '", into, "' to put ", name, " into.");
-    return;
-  }
-  if (!container) container = s.where->SearchName(intoNamed);
+  auto container = internal::Lookup(s, intoNamed, internal::Places::carriedThenHere);
   if (!container) {
-    s.msg.Actor->SendBad("You see no '", into, "' to put ", name, " into.");
+    s.msg.Actor->SendBad(s.where ? "You see no '" : "There is no '", into, "' to put ", name,
+                         " into.");
     return;
   }
   const auto who = attr::FindName(s.actor)->GetName("Someone");
   if (container == what) {
-    s.msg.Actor->SendInfo("It might be interesting putting ", name, " inside itself, but probably paradoxical as well.");
+    s.msg.Actor->SendInfo("It might be interesting putting ", name,
+                          " inside itself, but probably paradoxical as well.");
     s.msg.Observer->SendInfo(who, " seems to be trying to turn ", name, " into a paradox.");
     return;
   }

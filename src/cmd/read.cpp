@@ -1,7 +1,7 @@
 // READ <thing>: shows the writing on a thing in the location or carried.
 #include "attr/find.h"
 #include "cmd/handler.h"
-#include "cmd/internal/text.h"
+#include "cmd/internal/named.h"
 
 namespace cmd {
 
@@ -10,14 +10,8 @@ void read::process(state& s) {
     s.msg.Actor->SendInfo("Did you want to read something specific?");
     return;
   }
-  const auto named = s.Name(0);
-  const auto word = internal::Join(named);
-  auto what = s.where ? s.where->SearchName(named) : nullptr;
-  if (!what) what = attr::FindInventory(s.actor)->SearchName(named);
-  if (!what) {
-    s.msg.Actor->SendBad("You see no '", word, "' to read.");
-    return;
-  }
+  auto what = internal::FindNamed(s, s.Name(0), internal::Places::hereThenCarried, "read");
+  if (!what) return;
   const auto name = attr::FindName(what)->GetName("something");
   const auto writing = attr::FindWriting(what)->GetWriting();
   if (writing.empty()) {
@@ -25,7 +19,8 @@ void read::process(state& s) {
     return;
   }
   s.msg.Actor->Send("You read ", name, ". ", writing);
-  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " read ", name, ".");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " read ", name,
+                           ".");
   s.ok = true;
 }
 

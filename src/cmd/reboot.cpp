@@ -22,16 +22,7 @@ thread_local const std::vector<std::string>* refusal = nullptr;
 }  // namespace
 
 void reboot::process(state& s) {
-  if (!config::Debug.AllowReboot) {
-    s.msg.Actor->SendBad(
-        "#REBOOT command is not available. Server not running with configuration option "
-        "Debug.AllowReboot=true");
-    return;
-  }
-  if (!isOperator(s)) {
-    s.msg.Actor->SendBad("#REBOOT command is only available to operators.");
-    return;
-  }
+  if (operatorRefused(s, "#REBOOT", config::Debug.AllowReboot, "Debug.AllowReboot")) return;
   if (s.input.empty()) {
     s.msg.Actor->SendInfo("Why reboot? Give a reason: everyone is shown it.");
     return;

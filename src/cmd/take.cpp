@@ -2,6 +2,7 @@
 // the location; never out of another player's inventory.
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
@@ -21,14 +22,10 @@ void take::process(state& s) {
   }
   const auto from = internal::Join(fromNamed);
   auto carry = attr::FindInventory(s.actor);
-  auto container = carry->SearchName(fromNamed);
-  if (!container && !s.where) {
-    s.msg.Actor->SendBad("You see no '", from, "' to take anything from.");
-    return;
-  }
-  if (!container) container = s.where->SearchName(fromNamed);
+  auto container = internal::Lookup(s, fromNamed, internal::Places::carriedThenHere);
   if (!container) {
-    s.msg.Actor->SendBad("You see no '", from, "' to take things out of.");
+    s.msg.Actor->SendBad("You see no '", from,
+                         s.where ? "' to take things out of." : "' to take anything from.");
     return;
   }
   const auto cname = attr::FindName(container)->GetName(from);
@@ -57,7 +54,8 @@ void take::process(state& s) {
   if (vetoed(s, what, {"TAKE", "GET"}) || vetoed(s, container, {"TAKE"})) return;
   if (attr::FindNarrative(what)->Found()) {
     s.msg.Actor->SendBad("For some reason you cannot take ", name, " from ", cname, ".");
-    s.msg.Observer->SendInfo("You see ", who, " having trouble removing something from ", cname, ".");
+    s.msg.Observer->SendInfo("You see ", who, " having trouble removing something from ", cname,
+                             ".");
     return;
   }
 

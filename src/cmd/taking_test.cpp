@@ -114,6 +114,16 @@ TEST_F(TakingTest, JunkOfAWorldObjectSendsItToItsOriginInAnotherLocation) {
   }
 }
 
+TEST_F(TakingTest, JunkTakesWhatIsCarriedBeforeWhatIsHere) {
+  auto carried = World::Item("a red lamp", {"LAMP"});
+  auto here = World::Item("a blue lamp", {"LAMP"});
+  World::Place(carried, ann.thing);
+  World::Place(here, hall);
+  EXPECT_EQ(testing::Type(ann, "JUNK LAMP"), testing::Says(green, "You junk a red lamp."));
+  EXPECT_THAT(contents(ann.thing), IsEmpty());
+  EXPECT_THAT(contents(hall), Contains(here));
+}
+
 TEST_F(TakingTest, JunkRefusesAContainerHoldingSomethingThatVetoesIt) {
   auto bag = World::Item("a bag", {"BAG"}, {attr::NewInventory()});
   auto coin = World::Item("a coin", {"COIN"});
