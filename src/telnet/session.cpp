@@ -238,6 +238,12 @@ std::string Session::Echo(bool hide) {
   return TakeReplies();
 }
 
+std::string Session::ReleaseEcho() const {
+  const auto state = options.Get(Side::Us, optECHO).state;
+  if (state != Negotiation::State::Yes && state != Negotiation::State::WantYes) return {};
+  return {static_cast<char>(IAC), static_cast<char>(WONT), static_cast<char>(optECHO)};
+}
+
 std::string_view Session::PromptEnd() const {
   static constexpr char eor[] = {static_cast<char>(IAC), static_cast<char>(EOR)};
   static constexpr char ga[] = {static_cast<char>(IAC), static_cast<char>(GA)};

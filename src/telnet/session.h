@@ -55,6 +55,11 @@ class Session final : private Handler {
   // the request waits for the answer to the one before. Empty for a client
   // that speaks no telnet (it has answered no offer) and without negotiation.
   std::string Echo(bool hide);
+  // Before the connection goes to another process, which starts with every
+  // option off: IAC WONT ECHO when echo is ours or asked for, answered or
+  // not, so that the client echoes again. Outside the negotiation: this
+  // session is done with. Empty otherwise.
+  std::string ReleaseEcho() const;
   // What ends a prompt: IAC EOR when the client agreed to EOR, else IAC GA
   // unless go-ahead is suppressed; nothing for a client that speaks no
   // telnet and without negotiation.

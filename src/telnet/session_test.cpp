@@ -224,6 +224,23 @@ TEST(SessionTest, KeepsPasswordsHiddenWhateverTheClientAnswers) {
   }
 }
 
+// The next process knows nothing of what was asked: a client asked to stop
+// echoing is told to echo again, answered or not.
+TEST(SessionTest, ReleasesTheEchoForTheNextProcess) {
+  Session s(true);
+  s.Offers();
+  EXPECT_EQ(s.ReleaseEcho(), "") << "never asked";
+  feed(s, cmd(DO, 25));
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "asked, no answer yet";
+  feed(s, cmd(DO, 1));
+  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "agreed";
+  EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
+  EXPECT_EQ(s.ReleaseEcho(), "") << "told already";
+  feed(s, cmd(DONT, 1));
+  EXPECT_EQ(s.ReleaseEcho(), "");
+}
+
 TEST(SessionTest, TakesTheWindowWidthClamped) {
   const struct {
     int width;

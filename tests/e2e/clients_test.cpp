@@ -187,6 +187,8 @@ TEST(ClientsTest, NoClientShowsAPassword) {
   };
   const std::string first = "firstpass01", second = "secondpass2";
   Tmux tmux;
+  // Keeps the tmux server up while telnet's window closes with its connection.
+  tmux.Start("idle", "cat");
   for (const auto& [pane, command] : clients) {
     SCOPED_TRACE(pane);
     const auto account = "account-" + pane, name = "Cli" + pane;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -372,19 +373,53 @@ TEST(TelnetTest, ATerminalWithoutColourGetsNoColourCodes) {
             cmd(WILL, 1) + Screen(std::string(passwordQuestion) + "\n>") + ga);
 }
 
-TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
-  Server server(negotiate + "Telnet.Name: Test Harbour\nTelnet.Contact:\n");
-  ASSERT_TRUE(server.Running());
-  auto alice = NewPlayer(server, "account0001", "Alice");
-  ASSERT_TRUE(alice);
-  const auto before = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
+// Two rooms; a compass rose in the floor of one, a bag with a coin in it.
+constexpr std::string_view furnished =
+    "Zone: Test Zone\n"
+    " Ref: TEST\n"
+    "%%\n"
+    "      Ref: HALL\n"
+    "     Name: The Hall\n"
+    "    Exits: N→STUDY\n"
+    "    Start:\n"
+    "Inventory: ROSE BAG\n"
+    "\n"
+    "A hall.\n"
+    "%%\n"
+    "  Ref: STUDY\n"
+    " Name: The Study\n"
+    "Exits: S→HALL\n"
+    "\n"
+    "A study.\n"
+    "%%\n"
+    "      Ref: ROSE\n"
+    "     Name: the compass rose\n"
+    "    Alias: ROSE\n"
+    "Narrative:\n"
+    "\n"
+    "Stone.\n"
+    "%%\n"
+    "      Ref: BAG\n"
+    "     Name: a bag\n"
+    "    Alias: BAG\n"
+    "Inventory: COIN\n"
+    "\n"
+    "A bag.\n"
+    "%%\n"
+    "      Ref: COIN\n"
+    "     Name: a coin\n"
+    "    Alias: COIN\n"
+    "\n"
+    "A coin.\n";
+
+// The MSSP variables a crawler receives, by name.
+std::map<std::string, std::string> mssp(const Server& server) {
   auto crawler = answering(server, cmd(DO, 70));
   const auto got = until(*crawler, "\xff\xf0");
   const auto start = got.find(sb(70, "").substr(0, 3));
-  ASSERT_NE(start, std::string::npos);
+  EXPECT_NE(start, std::string::npos);
   std::map<std::string, std::string> vars;
+  if (start == std::string::npos) return vars;
   std::string name, *into = nullptr;
   for (const char c : got.substr(start + 3, got.find("\xff\xf0", start) - start - 3)) {
     if (c == '\x01') {
@@ -396,14 +431,76 @@ TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
       *into += c;
     }
   }
-  EXPECT_EQ(vars["NAME"], "Test Harbour");
-  EXPECT_EQ(vars["PLAYERS"], "1");
-  EXPECT_EQ(vars["CODEBASE"], "Lodestar");
-  EXPECT_EQ(vars["PORT"], std::to_string(server.Port()));
-  EXPECT_EQ(vars["LANGUAGE"], "English");
+  return vars;
+}
+
+TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
+  const auto tls = std::to_string(FreePort());
+  Server server(negotiate +
+                    "Telnet.Name: Test Harbour\nTelnet.Contact:\nTelnet.Genre: science fiction\n"
+                    "Telnet.Gameplay: Adventure\nTelnet.Hostname: mud.example.org\n"
+                    "Server.TLSPort: " +
+                    tls + "\n",
+                furnished, 0, MakeCertificate);
+  ASSERT_TRUE(server.Running());
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  const auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  auto vars = mssp(server);
   EXPECT_LE(std::stoll(vars["UPTIME"]), before);
   EXPECT_GT(std::stoll(vars["UPTIME"]), before - 600);
-  EXPECT_EQ(vars.count("CONTACT"), 0u) << "an empty setting is left out";
+  vars.erase("UPTIME");
+  std::ifstream help("data/help.ykd");
+  const std::map<std::string, std::string> want = {
+      {"NAME", "Test Harbour"},
+      {"PLAYERS", "1"},
+      {"CRAWL DELAY", "-1"},
+      {"HOSTNAME", "mud.example.org"},
+      {"PORT", std::to_string(server.Port())},
+      {"TLS", tls},
+      {"SSL", tls},
+      {"CODEBASE", "Lodestar"},
+      // CONTACT, WEBSITE and LOCATION are empty: left out.
+      {"LANGUAGE", "English"},
+      {"FAMILY", "Custom"},
+      {"GENRE", "Science Fiction"},
+      {"GAMEPLAY", "Adventure"},
+      {"AREAS", "1"},
+      {"ROOMS", "2"},
+      {"OBJECTS", "3"},  // the rose, the bag and the coin; not Alice
+      {"HELPFILES", std::to_string(recordjar::Read(help, "text").size())},
+      {"ANSI", "1"},
+      {"UTF-8", "1"},
+      {"GMCP", "1"},
+      {"MSSP", "1"},
+      {"MCCP", "0"},
+      {"MCP", "0"},
+      {"MSDP", "0"},
+      {"MSP", "0"},
+      {"MXP", "0"},
+      {"PUEBLO", "0"},
+      {"VT100", "0"},
+      {"XTERM 256 COLORS", "0"},
+      {"XTERM TRUE COLORS", "0"},
+  };
+  EXPECT_EQ(vars, want);
+}
+
+TEST(TelnetTest, MsspLeavesOutAGenreListingSitesRefuse) {
+  Server server(negotiate + "Telnet.Genre: Adventure\nTelnet.Gameplay: Exploring\n");
+  ASSERT_TRUE(server.Running());
+  EXPECT_TRUE(server.Logged(
+      "Telnet.Genre must be one of Adult, Fantasy, Historical, Horror, Modern, None, Science "
+      "Fiction: Adventure, left out of MSSP",
+      5s));
+  EXPECT_TRUE(server.Logged("Telnet.Gameplay must be one of Adventure, ", 5s));
+  const auto vars = mssp(server);
+  for (const auto* name : {"GENRE", "GAMEPLAY", "TLS", "SSL", "HOSTNAME"}) {
+    EXPECT_EQ(vars.count(name), 0u) << name;
+  }
+  EXPECT_EQ(vars.at("PLAYERS"), "0");
 }
 
 constexpr std::string_view twoRooms =
