@@ -19,6 +19,7 @@ namespace {
 struct topics {
   std::vector<std::string> index;                          // the first record's lines
   std::map<std::string, std::vector<std::string>> byWord;  // topic word to its lines
+  std::size_t count = 0;                                   // records read
 };
 
 topics& loaded() {
@@ -50,6 +51,7 @@ void LoadHelp() {
     LOG("No help texts loaded from: {}", path.string());
     return;
   }
+  t.count = jar.size();
   for (const auto& record : jar) {
     auto text = record.find("TEXT");
     const auto body = lines(text == record.end() ? std::string_view() : text->second);
@@ -67,6 +69,8 @@ std::vector<std::string> HelpWords() {
   for (const auto& [w, body] : loaded().byWord) words.push_back(w);
   return words;
 }
+
+std::size_t HelpTopics() { return loaded().count; }
 
 void help::process(state& s) {
   const auto& t = loaded();

@@ -5,6 +5,7 @@
 // Thread safety: LoadHelp runs before any command; afterwards only read.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,8 @@ void LoadHelp();
 
 // Every topic word of the loaded help, upper case (tests).
 std::vector<std::string> HelpWords();
+
+// The number of topics loaded, the list HELP alone shows included.
+std::size_t HelpTopics();
 
 }  // namespace cmd

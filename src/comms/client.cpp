@@ -380,7 +380,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   const auto limit = stopping ? std::min(config::Server.IdleTimeout, stoppingDrain)
                               : config::Server.IdleTimeout;
   if (handing && !fault) {
-    HideInput(false);  // the next process starts with the terminal echoing
+    writeRaw(session.ReleaseEcho());  // the next process starts with the terminal echoing
     co_await drain(limit);
     handOver(std::move(resume));
     co_return;

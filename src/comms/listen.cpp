@@ -8,6 +8,7 @@
 #include "comms/comms.h"
 #include "comms/descriptors.h"
 #include "comms/listener.h"
+#include "comms/mssp.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "event/pool.h"
@@ -49,7 +50,10 @@ Numbers openSecure(std::string_view host, std::uint64_t next) {
   const auto on = [](const std::string& p) { return !p.empty() && p != "0"; };
   if (on(config::Server.TLSPort)) {
     if (auto tls = TlsAccepted(newDialogue)) {
-      OpenWith(host, config::Server.TLSPort, "TLS ", std::move(tls), numbers);
+      if (const auto port =
+              OpenWith(host, config::Server.TLSPort, "TLS ", std::move(tls), numbers)) {
+        AdvertiseTls(port);
+      }
     }
   }
   if (on(config::Server.WebPort)) {

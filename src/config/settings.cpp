@@ -98,6 +98,23 @@ std::vector<std::string> words(std::string_view raw) {
   return out;
 }
 
+// An MSSP category: one of `values` in any case, kept as listed. Any other
+// value is logged with the list and left empty, so MSSP leaves it out: a
+// listing site would refuse it, and it must not stop the server.
+template <std::size_t N>
+std::string category(std::string_view key, std::string_view raw,
+                     const std::string_view (&values)[N]) {
+  const auto value = decode::String(raw);
+  if (value.empty()) return {};
+  for (const auto v : values) {
+    if (text::ToUpper(v) == text::ToUpper(value)) return std::string(v);
+  }
+  std::string list;
+  for (const auto v : values) list += (list.empty() ? "" : ", ") + std::string(v);
+  LOG("{} must be one of {}: {}, left out of MSSP", key, list, value);
+  return {};
+}
+
 struct Key {
   std::string_view name;  // upper case
   void (*apply)(std::string_view raw);
@@ -184,7 +201,12 @@ constexpr std::array keys = {
     Key{"TELNET.WEBSITE", [](std::string_view r) { Telnet.Website = decode::String(r); }},
     Key{"TELNET.LANGUAGE", [](std::string_view r) { Telnet.Language = decode::String(r); }},
     Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
-    Key{"TELNET.GENRE", [](std::string_view r) { Telnet.Genre = decode::String(r); }},
+    Key{"TELNET.GENRE",
+        [](std::string_view r) { Telnet.Genre = category("Telnet.Genre", r, msspGenres); }},
+    Key{"TELNET.GAMEPLAY",
+        [](std::string_view
+               r) { Telnet.Gameplay = category("Telnet.Gameplay", r, msspGameplays); }},
+    Key{"TELNET.HOSTNAME", [](std::string_view r) { Telnet.Hostname = decode::String(r); }},
     Key{"CHAT.TELLRATE", [](std::string_view r) { Chat.TellRate = decode::Integer(r); }},
 };
 

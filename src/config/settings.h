@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "recordjar/recordjar.h"
@@ -86,6 +87,15 @@ struct ChatGroup {
   std::int64_t TellRate = 0;  // TELLs one player may send a minute; 0 or less: no limit
 };
 
+// The values listing sites accept for MSSP's GENRE and GAMEPLAY.
+inline constexpr std::string_view msspGenres[] = {"Adult",  "Fantasy", "Historical",     "Horror",
+                                                  "Modern", "None",    "Science Fiction"};
+inline constexpr std::string_view msspGameplays[] = {
+    "Adventure",   "Educational",          "Hack and Slash",
+    "None",        "Player versus Player", "Player versus Environment",
+    "Roleplaying", "Simulation",           "Social",
+    "Strategy"};
+
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
@@ -95,7 +105,9 @@ struct TelnetGroup {
   std::string Website;
   std::string Language = "English";
   std::string Location;
-  std::string Genre;
+  std::string Genre;     // one of msspGenres, or empty
+  std::string Gameplay;  // one of msspGameplays, or empty
+  std::string Hostname;  // the name crawlers and players connect to
 };
 
 extern ServerGroup Server;

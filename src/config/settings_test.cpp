@@ -178,6 +178,45 @@ TEST_F(ApplyTest, ThingBoundsBelowOneGiveTheDefault) {
   }
 }
 
+// Listing sites accept only their own GENRE and GAMEPLAY values: one in any
+// case is kept as they spell it; another is logged with the list and left
+// empty, and the server starts all the same.
+TEST_F(ApplyTest, MsspCategoriesAreFromTheListingSitesLists) {
+  const struct {
+    std::string_view key, raw, want, logged;
+    std::string* field;
+  } cases[] = {
+      {"TELNET.GENRE", "science FICTION", "Science Fiction", "", &Telnet.Genre},
+      {"TELNET.GENRE", "Fantasy", "Fantasy", "", &Telnet.Genre},
+      {"TELNET.GENRE", "", "", "", &Telnet.Genre},
+      {"TELNET.GENRE", "Adventure", "",
+       "Telnet.Genre must be one of Adult, Fantasy, Historical, Horror, Modern, None, Science "
+       "Fiction: Adventure, left out of MSSP",
+       &Telnet.Genre},
+      {"TELNET.GAMEPLAY", "player versus environment", "Player versus Environment", "",
+       &Telnet.Gameplay},
+      {"TELNET.GAMEPLAY", "Fantasy", "",
+       "Telnet.Gameplay must be one of Adventure, Educational, Hack and Slash, None, Player "
+       "versus Player, Player versus Environment, Roleplaying, Simulation, Social, Strategy: "
+       "Fantasy, left out of MSSP",
+       &Telnet.Gameplay},
+      {"TELNET.HOSTNAME", " mud.example.org ", "mud.example.org", "", &Telnet.Hostname},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.key << " " << c.raw);
+    testing::ResetSettings();
+    *c.field = "before";
+    logging::Capture cap;
+    Apply(recordjar::Record{{std::string(c.key), std::string(c.raw)}});
+    EXPECT_EQ(*c.field, c.want);
+    if (c.logged.empty()) {
+      EXPECT_TRUE(cap.Lines().empty());
+    } else {
+      EXPECT_TRUE(cap.Contains(c.logged)) << ::testing::PrintToString(cap.Lines());
+    }
+  }
+}
+
 // A value its codec cannot read keeps the codec's line and default, and a
 // second line names the key, the value and what it should have been.
 TEST_F(ApplyTest, BadValueFallsBackToTheCodecDefault) {

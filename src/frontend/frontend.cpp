@@ -68,6 +68,7 @@ std::error_code Frontend::Parse(std::string_view input) {
   st->input = text::TrimSpace(input);
   st->next(*st);
   st->input = {};
+  st->tellTerminal();
   if (st->buf) st->buf->Deliver(*this);
   // A session opened or taken over by this line was locked for it.
   if (st->holding && !hold.owns_lock()) st->session->mu.unlock();

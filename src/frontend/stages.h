@@ -62,9 +62,14 @@ struct Frontend::state {
     stored.clear();
   }
   // Asks the terminal to stop (`hide`) or resume echoing input: around a
-  // password question and its answer.
-  void hideInput(bool hide) {
-    if (auto* t = output ? output->GetTerminal() : nullptr) t->HideInput(hide);
+  // password question and its answer. Told once the line's stage has run
+  // (tellTerminal), so that echo stays hidden from one password question to the next.
+  void hideInput(bool hide) { hiding = hide; }
+  bool hiding = false, hidden = false;  // asked for by the stages; told the terminal
+  void tellTerminal() {
+    if (hiding == hidden) return;
+    hidden = hiding;
+    if (auto* t = output ? output->GetTerminal() : nullptr) t->HideInput(hidden);
   }
   // Queues a message made of `pieces` (Send of the buffer).
   template <typename... P>

@@ -16,16 +16,17 @@ constexpr char ttypeIS = 0, ttypeSEND = 1;
 constexpr char charsetREQUEST = 1, charsetACCEPTED = 2, charsetREJECTED = 3;
 constexpr char msspVAR = 1, msspVAL = 2;
 
-bool sameName(std::string_view a, std::string_view b) { return text::ToUpper(a) == text::ToUpper(b); }
+bool sameName(std::string_view a, std::string_view b) {
+  return text::ToUpper(a) == text::ToUpper(b);
+}
 
 // The gmcpMessages bits that an announced `package` ("Room", "Comm.Channel") covers.
 unsigned covered(std::string_view package) {
   unsigned bits = 0;
   for (std::size_t i = 0; i < std::size(gmcpMessages); ++i) {
     const auto m = gmcpMessages[i];
-    if (sameName(m, package) ||
-        (m.size() > package.size() && m[package.size()] == '.' &&
-         sameName(m.substr(0, package.size()), package))) {
+    if (sameName(m, package) || (m.size() > package.size() && m[package.size()] == '.' &&
+                                 sameName(m.substr(0, package.size()), package))) {
       bits |= 1u << i;
     }
   }
@@ -46,31 +47,31 @@ std::string msspText(std::string_view s) {
 Session::Session(bool negotiate, std::function<MsspVariables()> mssp)
     : negotiate(negotiate), mssp(std::move(mssp)) {}
 
+using Side = Negotiation::Side;
+
 std::string Session::Offers() {
   if (!negotiate) return {};
-  for (const auto option : {optEOR, optCHARSET, optMSSP, optGMCP}) ask(us, option, WILL);
-  for (const auto option : {optNAWS, optTTYPE}) ask(him, option, DO);
+  for (const auto option : {optEOR, optCHARSET, optMSSP, optGMCP}) {
+    options.Request(Side::Us, option, true, replies);
+  }
+  for (const auto option : {optNAWS, optTTYPE}) options.Request(Side::Him, option, true, replies);
   return TakeReplies();
 }
 
-std::size_t Session::Feed(std::span<char> bytes) { return decoder.Feed(bytes, *this); }
-
-void Session::send(std::uint8_t verb, std::uint8_t option) {
-  replies += static_cast<char>(IAC);
-  replies += static_cast<char>(verb);
-  replies += static_cast<char>(option);
+std::size_t Session::Feed(std::span<char> bytes) {
+  const auto n = decoder.Feed(bytes, *this);
+  if (!negotiate) return n;
+  const auto lines = std::count(bytes.begin(), bytes.begin() + n, '\n');
+  if (lines == 0) return n;
+  // The client echoes nothing while echo is ours, not even the line end.
+  if (options.Enabled(Side::Us, optECHO)) {
+    for (auto i = lines; i > 0; --i) replies += "\r\n";
+  }
+  options.LineReceived(replies);
+  return n;
 }
 
-void Session::sub(std::uint8_t option, std::string_view body) {
-  replies += Framed(option, body);
-}
-
-void Session::ask(side& s, std::uint8_t option, std::uint8_t verb) {
-  if (s.on[option] || s.asked[option]) return;
-  s.asked.set(option);
-  s.withdrawn.reset(option);
-  send(verb, option);
-}
+void Session::sub(std::uint8_t option, std::string_view body) { replies += Framed(option, body); }
 
 void Session::Command(std::uint8_t) { spoken = true; }
 
@@ -78,39 +79,17 @@ void Session::Negotiate(std::uint8_t verb, std::uint8_t option) {
   spoken = true;
   if (!negotiate) return;
   const bool ours = verb == DO || verb == DONT;
-  const bool enable = verb == DO || verb == WILL;
-  auto& s = ours ? us : him;
-  const bool supported = ours ? (option == optECHO || option == optSGA || option == optEOR ||
-                                 option == optCHARSET || option == optMSSP || option == optGMCP)
-                              : (option == optNAWS || option == optTTYPE || option == optSGA ||
-                                 option == optCHARSET);
-  const std::uint8_t yes = ours ? WILL : DO, no = ours ? WONT : DONT;
-  if (enable) {
-    if (s.on[option]) return;  // an acknowledgement
-    if (s.withdrawn[option]) {
-      // The answer to an offer taken back since: the withdrawal already
-      // sent settles it.
-      s.withdrawn.reset(option);
-      return;
-    }
-    // ECHO is ours only around a password: never taken up unasked.
-    if (!supported || (ours && option == optECHO && !s.asked[option])) {
-      if (!s.refused[option]) send(no, option);
-      s.refused.set(option);
-      return;
-    }
-    s.on.set(option);
-    if (!s.asked[option]) send(yes, option);
-    s.asked.reset(option);
+  // What the client may switch on unasked. ECHO is ours only around a
+  // password, when we ask for it.
+  const bool accept =
+      ours ? (option == optSGA || option == optEOR || option == optCHARSET || option == optMSSP ||
+              option == optGMCP)
+           : (option == optNAWS || option == optTTYPE || option == optSGA || option == optCHARSET);
+  if (options.Receive(verb, option, accept, replies) == Negotiation::Change::Enabled) {
     enabled(ours, option);
-  } else {
-    const bool wasOn = s.on[option];
-    if (!wasOn && !s.asked[option]) return;
-    const bool wasAsked = s.asked[option];
-    s.on.reset(option);
-    s.asked.reset(option);
-    if (!wasAsked) send(no, option);
-    if (ours && option == optGMCP) packages.store(0, std::memory_order_relaxed);
+  }
+  if (ours && option == optGMCP && !options.Enabled(Side::Us, optGMCP)) {
+    packages.store(0, std::memory_order_relaxed);
   }
 }
 
@@ -147,7 +126,8 @@ void Session::Subnegotiation(std::uint8_t option, std::string_view body) {
       }
       break;
     case optTTYPE:
-      if (body[0] == ttypeIS && !identified && him.on[optTTYPE]) terminalType(body.substr(1));
+      if (body[0] == ttypeIS && !identified && options.Enabled(Side::Him, optTTYPE))
+        terminalType(body.substr(1));
       break;
     case optCHARSET:
       if (body[0] == charsetACCEPTED) {
@@ -164,12 +144,12 @@ void Session::Subnegotiation(std::uint8_t option, std::string_view body) {
           list = end == std::string_view::npos ? std::string_view() : list.substr(end + 1);
         }
         utf8 = offered;
-        sub(optCHARSET, offered ? std::string{charsetACCEPTED} + "UTF-8"
-                                : std::string{charsetREJECTED});
+        sub(optCHARSET,
+            offered ? std::string{charsetACCEPTED} + "UTF-8" : std::string{charsetREJECTED});
       }
       break;
     case optGMCP:
-      if (us.on[optGMCP]) gmcp(body);
+      if (options.Enabled(Side::Us, optGMCP)) gmcp(body);
       break;
     default:
       break;
@@ -215,7 +195,8 @@ std::optional<Session::Identity> Session::TakeIdentity() {
 void Session::gmcp(std::string_view message) {
   const auto space = message.find(' ');
   const auto name = message.substr(0, space);
-  const auto payload = space == std::string_view::npos ? std::string_view() : message.substr(space + 1);
+  const auto payload =
+      space == std::string_view::npos ? std::string_view() : message.substr(space + 1);
   const bool set = sameName(name, "Core.Supports.Set"), add = sameName(name, "Core.Supports.Add"),
              remove = sameName(name, "Core.Supports.Remove");
   if (!set && !add && !remove) return;  // Core.Hello and the rest: nothing to keep
@@ -253,27 +234,22 @@ std::string Session::Gmcp(std::string_view name, std::string_view payload) {
 
 std::string Session::Echo(bool hide) {
   if (!negotiate || !spoken) return {};
-  if (hide) {
-    ask(us, optECHO, WILL);
-    return TakeReplies();
-  }
-  const bool agreed = us.on[optECHO];
-  if (agreed || us.asked[optECHO]) {
-    if (!agreed) us.withdrawn.set(optECHO);
-    us.on.reset(optECHO);
-    us.asked.reset(optECHO);
-    send(WONT, optECHO);
-  }
-  if (agreed) replies += "\r\n";
+  options.Request(Side::Us, optECHO, hide, replies);
   return TakeReplies();
+}
+
+std::string Session::ReleaseEcho() const {
+  const auto state = options.Get(Side::Us, optECHO).state;
+  if (state != Negotiation::State::Yes && state != Negotiation::State::WantYes) return {};
+  return {static_cast<char>(IAC), static_cast<char>(WONT), static_cast<char>(optECHO)};
 }
 
 std::string_view Session::PromptEnd() const {
   static constexpr char eor[] = {static_cast<char>(IAC), static_cast<char>(EOR)};
   static constexpr char ga[] = {static_cast<char>(IAC), static_cast<char>(GA)};
   if (!negotiate || !spoken) return {};
-  if (us.on[optEOR]) return {eor, 2};
-  if (us.on[optSGA]) return {};
+  if (options.Enabled(Side::Us, optEOR)) return {eor, 2};
+  if (options.Enabled(Side::Us, optSGA)) return {};
   return {ga, 2};
 }
 

@@ -1,15 +1,14 @@
 // The telnet state of one connection: its input decoder and, when the
-// connection negotiates, what client and server agreed on (RFC 1143's rules
-// without queueing: each side's option is on, off or asked for). Offers on
-// connecting: EOR, CHARSET, MSSP, GMCP from the server; NAWS and TTYPE from
-// the client. ECHO is offered around passwords; SGA and EOR are accepted.
+// connection negotiates, what client and server agreed on (Negotiation:
+// RFC 1143 for every option). Offers on connecting: EOR, CHARSET, MSSP,
+// GMCP from the server; NAWS and TTYPE from the client. ECHO is offered
+// around passwords; SGA and EOR are accepted.
 //
 // Thread safety: one caller at a time (the connection's strand), except
 // Takes, which any thread may call.
 #pragma once
 
 #include <atomic>
-#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "telnet/decoder.h"
+#include "telnet/negotiation.h"
 
 namespace telnet {
 
@@ -44,16 +44,22 @@ class Session final : private Handler {
   // The offers to send when the connection opens; empty without negotiation.
   std::string Offers();
   // Decodes `bytes` in place (Decoder::Feed) and handles what it found;
-  // returns the number of data bytes now at the front of `bytes`.
+  // returns the number of data bytes now at the front of `bytes`. While
+  // echo is ours, the line break of each line is echoed (its text is not).
   std::size_t Feed(std::span<char> bytes);
   // The replies the last Feeds produced, to be sent as they are; clears them.
   std::string TakeReplies() { return std::exchange(replies, {}); }
 
   // The bytes that ask the client to stop (`hide`) or resume echoing typed
-  // input: IAC WILL ECHO, then IAC WONT ECHO with the CR LF the client no
-  // longer echoed when it had agreed. Empty for a client that speaks no
-  // telnet (it has answered no offer) and without negotiation.
+  // input (IAC WILL ECHO, IAC WONT ECHO), empty when it is asked already or
+  // the request waits for the answer to the one before. Empty for a client
+  // that speaks no telnet (it has answered no offer) and without negotiation.
   std::string Echo(bool hide);
+  // Before the connection goes to another process, which starts with every
+  // option off: IAC WONT ECHO when echo is ours or asked for, answered or
+  // not, so that the client echoes again. Outside the negotiation: this
+  // session is done with. Empty otherwise.
+  std::string ReleaseEcho() const;
   // What ends a prompt: IAC EOR when the client agreed to EOR, else IAC GA
   // unless go-ahead is suppressed; nothing for a client that speaks no
   // telnet and without negotiation.
@@ -90,17 +96,8 @@ class Session final : private Handler {
   void Negotiate(std::uint8_t verb, std::uint8_t option) override;
   void Subnegotiation(std::uint8_t option, std::string_view body) override;
 
-  // Our side of `option` (WILL/WONT) or the client's (DO/DONT).
-  struct side {
-    std::bitset<256> on, asked;
-    std::bitset<256> withdrawn;  // asked, then taken back before the answer came
-    std::bitset<256> refused;    // unsupported and refused once: never answered again
-  };
-  // Sends `verb` for `option` unless it is on or asked for already.
-  void ask(side& s, std::uint8_t option, std::uint8_t verb);
   // What an option that has just been agreed starts.
   void enabled(bool ours, std::uint8_t option);
-  void send(std::uint8_t verb, std::uint8_t option);
   void sub(std::uint8_t option, std::string_view body);
   void terminalType(std::string_view name);
   void gmcp(std::string_view message);
@@ -109,15 +106,15 @@ class Session final : private Handler {
   const std::function<MsspVariables()> mssp;
   Decoder decoder;
   std::string replies;
-  side us, him;
-  bool spoken = false;       // the client has sent a telnet command
+  Negotiation options;
+  bool spoken = false;  // the client has sent a telnet command
   std::size_t width = defaultWidth, height = 0;
   bool colour = true, utf8 = false;
   bool msspSent = false;
   int ttypes = 0;  // TTYPE answers so far; the exchange ends at 3 or a repeat
   Identity identity;
-  bool identified = false;      // the TTYPE exchange has ended
-  bool pendingIdentity = false;  // ... and TakeIdentity has not yet taken it
+  bool identified = false;            // the TTYPE exchange has ended
+  bool pendingIdentity = false;       // ... and TakeIdentity has not yet taken it
   std::atomic<unsigned> packages{0};  // bit i: gmcpMessages[i] is taken
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace telnet {
 namespace {
@@ -12,8 +14,8 @@ std::string sb(char option, std::string_view body) {
   return std::string{'\xff', '\xfa', option} + std::string(body) + "\xff\xf0";
 }
 const char WILL = '\xfb', WONT = '\xfc', DO = '\xfd', DONT = '\xfe';
-const std::string offers = cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
-                           cmd(DO, 31) + cmd(DO, 24);
+const std::string offers =
+    cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') + cmd(DO, 31) + cmd(DO, 24);
 
 // Feeds `bytes`; returns the replies. The data must be what is left of it.
 std::string feed(Session& s, std::string bytes, std::string_view data = "") {
@@ -27,7 +29,9 @@ MsspVariables someMssp() { return {{"NAME", "Lodestar"}, {"PLAYERS", "2"}}; }
 TEST(SessionTest, WithoutNegotiationOnlyDecodes) {
   Session s(false, someMssp);
   EXPECT_EQ(s.Offers(), "");
-  EXPECT_EQ(feed(s, "hi" + cmd(DO, 25) + cmd(DO, 70) + cmd(WILL, 24) + sb(31, std::string("\0\x64\0\x20", 4)) + "\r\n",
+  EXPECT_EQ(feed(s,
+                 "hi" + cmd(DO, 25) + cmd(DO, 70) + cmd(WILL, 24) +
+                     sb(31, std::string("\0\x64\0\x20", 4)) + "\r\n",
                  "hi\r\n"),
             "");
   EXPECT_EQ(s.Width(), defaultWidth);
@@ -66,15 +70,19 @@ TEST(SessionTest, MarksPromptsAsAgreed) {
   }
 }
 
-TEST(SessionTest, RefusesWhatItDoesNotSpeakOnce) {
+TEST(SessionTest, RefusesWhatItDoesNotSpeak) {
   Session s(true);
   s.Offers();
-  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98) + cmd(DO, 1)), cmd(WONT, 99) + cmd(DONT, 98) + cmd(WONT, 1));
-  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98)), "");
-  // Acknowledgements of what is already agreed are not answered.
-  EXPECT_EQ(feed(s, cmd(DO, 25) + cmd(DO, 25) + cmd(WONT, 98)), "");
+  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98) + cmd(DO, 1)),
+            cmd(WONT, 99) + cmd(DONT, 98) + cmd(WONT, 1));
+  // Asked again after the refusal: a new request, refused again.
+  EXPECT_EQ(feed(s, cmd(DO, 99) + cmd(WILL, 98)), cmd(WONT, 99) + cmd(DONT, 98));
+  // Acknowledgements of what is already agreed or refused are not answered.
+  EXPECT_EQ(feed(s, cmd(DO, 25) + cmd(DO, 25) + cmd(WONT, 98) + cmd(DONT, 99)), "");
   // Switching off an agreed option is acknowledged once.
   EXPECT_EQ(feed(s, cmd(DONT, 25) + cmd(DONT, 25)), cmd(WONT, 25));
+  // A refused offer is not made again, and agreeing later enables it.
+  EXPECT_EQ(feed(s, cmd(DONT, 42) + cmd(DO, 42)), cmd(WILL, 42) + sb(42, "\x01;UTF-8"));
 }
 
 TEST(SessionTest, HidesInputAroundAPassword) {
@@ -82,27 +90,163 @@ TEST(SessionTest, HidesInputAroundAPassword) {
   s.Offers();
   feed(s, cmd(DO, 25));
   EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
-  EXPECT_EQ(feed(s, cmd(DO, 1) + "secret\r\n", "secret\r\n"), "");
-  EXPECT_EQ(s.Echo(false), cmd(WONT, 1) + "\r\n");
-  EXPECT_EQ(feed(s, cmd(DONT, 1)), "");
+  EXPECT_EQ(s.Echo(true), "") << "asked once";
+  // The client echoes nothing now, not even the line end: the server does.
+  EXPECT_EQ(feed(s, cmd(DO, 1) + "secret\r\n", "secret\r\n"), "\r\n");
+  EXPECT_EQ(feed(s, "sec", "sec"), "");
+  EXPECT_EQ(feed(s, "ret\nagain\n", "ret\nagain\n"), "\r\n\r\n");
+  EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
+  EXPECT_EQ(feed(s, "shown\n", "shown\n"), "") << "the client echoes again";
+  EXPECT_EQ(feed(s, cmd(DONT, 1)), "") << "an acknowledgement";
 
   // A client that keeps echoing gets no line break of ours.
   EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
-  EXPECT_EQ(feed(s, cmd(DONT, 1)), "");
+  EXPECT_EQ(feed(s, cmd(DONT, 1) + "x\n", "x\n"), "");
   EXPECT_EQ(s.Echo(false), "");
 
-  // Taken back before the answer came: the late agreement changes nothing.
+  // Taken back before the answer came: the agreement that comes is
+  // answered with the withdrawal, and its acknowledgement ends it.
   EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
-  EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
-  EXPECT_EQ(feed(s, cmd(DO, 1) + cmd(DONT, 1)), "");
   EXPECT_EQ(s.Echo(false), "");
+  EXPECT_EQ(feed(s, cmd(DO, 1)), cmd(WONT, 1));
+  EXPECT_EQ(feed(s, cmd(DONT, 1) + "x\n", "x\n"), "");
+  EXPECT_EQ(s.Echo(false), "");
+}
+
+// How a client answers ECHO: agreeing and acknowledging at once (GNU
+// telnet, TinyFugue); agreeing but never acknowledging WONT (TinTin++);
+// acknowledging, but only after the server's next step (a slow link);
+// answering nothing.
+enum class Kind { Acknowledging, Silent, Late, Mute };
+
+// A client with its user, as far as ECHO goes, talking to a Session.
+struct dialogue {
+  // The client has answered the offers: it speaks telnet.
+  explicit dialogue(Kind kind) : kind(kind) {
+    s.Offers();
+    std::string answer = cmd(DO, 25);
+    s.Feed(answer);
+    s.TakeReplies();
+  }
+
+  // The server asks to hide (`true`) or show what is typed.
+  void echo(bool hide) { server(s.Echo(hide)); }
+  // The user types `line` once the client has seen all the server sent;
+  // records it when the client shows it.
+  void type(std::string_view line, bool secret) {
+    deliver();
+    if (secret && echoes) shown.emplace_back(line);
+    std::string bytes = std::string(line) + "\n";
+    ours = 0;
+    EXPECT_EQ(s.Feed(bytes), bytes.size());
+    const auto replies = s.TakeReplies();
+    EXPECT_EQ(replies, echoes ? "" : "\r\n")
+        << "a line break for each line the client did not echo";
+  }
+
+  // What the client does with the server's bytes.
+  void server(std::string_view bytes) {
+    for (auto at = bytes.find("\xff"); at != std::string_view::npos;
+         at = bytes.find("\xff", at + 3)) {
+      ASSERT_LE(at + 3, bytes.size());
+      if (bytes[at + 2] != 1) continue;
+      EXPECT_LE(++ours, 1) << "two requests about ECHO with no word from the client between them";
+      if (kind == Kind::Mute) continue;
+      if (bytes[at + 1] == WILL && echoes) {
+        echoes = false;
+        held += cmd(DO, 1);
+      } else if (bytes[at + 1] == WONT && !echoes) {
+        echoes = true;
+        if (kind != Kind::Silent) held += cmd(DONT, 1);
+      }
+    }
+    if (kind != Kind::Late) deliver();
+  }
+  // The client's answers reach the server, and so on until all is said.
+  void deliver() {
+    for (int round = 0; !held.empty(); ++round) {
+      ASSERT_LT(round, 4) << "the negotiation does not end";
+      std::string bytes = std::exchange(held, {});
+      ours = 0;
+      EXPECT_EQ(s.Feed(bytes), 0u);
+      server(s.TakeReplies());
+    }
+  }
+
+  const Kind kind;
+  Session s{true};
+  bool echoes = true;              // the client shows what is typed
+  std::string held;                // its answers not yet sent
+  int ours = 0;                    // ECHO commands of the server since the client last spoke
+  std::vector<std::string> shown;  // secrets the client showed
+};
+
+TEST(SessionTest, KeepsPasswordsHiddenWhateverTheClientAnswers) {
+  for (const auto kind : {Kind::Acknowledging, Kind::Silent, Kind::Late, Kind::Mute}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    dialogue d(kind);
+    // The front end's way: echo stays hidden from one password question to
+    // the next. A new account, the menu, then PASSWORD (old, new, again).
+    d.echo(true);
+    d.type("first", true);
+    d.type("first", true);
+    d.echo(false);
+    d.type("1", false);
+    d.type("look", false);
+    d.echo(true);
+    d.type("first", true);
+    d.type("second", true);
+    d.type("second", true);
+    d.echo(false);
+    d.type("look", false);
+    d.deliver();
+    EXPECT_TRUE(d.echoes) << "echo is back with the client";
+    if (kind == Kind::Mute) {
+      EXPECT_EQ(d.shown.size(), 5u);
+    } else {
+      EXPECT_EQ(d.shown, std::vector<std::string>{});
+    }
+  }
+  // Showing and hiding at once, before any answer came: the requests queue
+  // behind each other, and the second question is hidden before it is answered.
+  for (const auto kind : {Kind::Acknowledging, Kind::Late}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    dialogue d(kind);
+    d.echo(true);
+    d.type("first", true);
+    d.echo(false);
+    d.echo(true);
+    d.type("first", true);
+    d.echo(false);
+    d.deliver();
+    EXPECT_TRUE(d.echoes);
+    EXPECT_EQ(d.shown, std::vector<std::string>{});
+  }
+}
+
+// The next process knows nothing of what was asked: a client asked to stop
+// echoing is told to echo again, answered or not.
+TEST(SessionTest, ReleasesTheEchoForTheNextProcess) {
+  Session s(true);
+  s.Offers();
+  EXPECT_EQ(s.ReleaseEcho(), "") << "never asked";
+  feed(s, cmd(DO, 25));
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "asked, no answer yet";
+  feed(s, cmd(DO, 1));
+  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "agreed";
+  EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
+  EXPECT_EQ(s.ReleaseEcho(), "") << "told already";
+  feed(s, cmd(DONT, 1));
+  EXPECT_EQ(s.ReleaseEcho(), "");
 }
 
 TEST(SessionTest, TakesTheWindowWidthClamped) {
   const struct {
     int width;
     std::size_t want;
-  } cases[] = {{100, 100}, {80, 80}, {5, minWidth}, {1000, maxWidth}, {0, defaultWidth}, {255, 250}};
+  } cases[] = {{100, 100},       {80, 80},          {5, minWidth},
+               {1000, maxWidth}, {0, defaultWidth}, {255, 250}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.width);
     Session s(true);
@@ -126,7 +270,12 @@ TEST(SessionTest, LearnsTheTerminalThroughTType) {
     std::optional<std::uint32_t> mtts;
     bool colour;
   } cases[] = {
-      {"MTTS", {"TINTIN++", "XTERM-256COLOR", "MTTS 2825"}, "TINTIN++", "XTERM-256COLOR", 2825, true},
+      {"MTTS",
+       {"TINTIN++", "XTERM-256COLOR", "MTTS 2825"},
+       "TINTIN++",
+       "XTERM-256COLOR",
+       2825,
+       true},
       {"MTTS without ANSI", {"BLIND", "DUMB", "MTTS 64"}, "BLIND", "DUMB", 64, false},
       {"one type repeated", {"XTERM", "XTERM"}, "XTERM", "XTERM", std::nullopt, true},
       {"dumb terminal", {"DUMB", "DUMB"}, "DUMB", "DUMB", std::nullopt, false},
@@ -164,14 +313,17 @@ TEST(SessionTest, OffersUtf8AsCharset) {
   feed(s, sb(42, "\x03"));
   EXPECT_FALSE(s.Utf8());
   // The client's own request.
-  EXPECT_EQ(feed(s, cmd(WILL, 42) + sb(42, "\x01 ISO-8859-1 utf-8")), cmd(DO, 42) + sb(42, "\x02UTF-8"));
+  EXPECT_EQ(feed(s, cmd(WILL, 42) + sb(42, "\x01 ISO-8859-1 utf-8")),
+            cmd(DO, 42) + sb(42, "\x02UTF-8"));
   EXPECT_EQ(feed(s, sb(42, "\x01;ISO-8859-1")), sb(42, "\x03"));
 }
 
 TEST(SessionTest, AnswersMsspCrawlers) {
   Session s(true, [] { return MsspVariables{{"NAME", "Lode\xffstar"}, {"PLAYERS", "2"}}; });
   s.Offers();
-  EXPECT_EQ(feed(s, cmd(DO, 70)), sb(70, "\x01NAME\x02Lodestar\x01PLAYERS\x02" "2"));
+  EXPECT_EQ(feed(s, cmd(DO, 70)), sb(70,
+                                     "\x01NAME\x02Lodestar\x01PLAYERS\x02"
+                                     "2"));
   EXPECT_EQ(feed(s, cmd(DONT, 70) + cmd(DO, 70)), cmd(WONT, 70) + cmd(WILL, 70)) << "sent once";
 }
 

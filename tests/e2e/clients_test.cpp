@@ -153,7 +153,8 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
   for (const auto pane : {"tt", "tf"}) {
     SCOPED_TRACE(pane);
     const auto screen = tmux.Screen(pane);
-    EXPECT_EQ(screen.find(playerPassword), std::string::npos) << "the password is on screen:\n" << screen;
+    EXPECT_EQ(screen.find(playerPassword), std::string::npos) << "the password is on screen:\n"
+                                                              << screen;
     EXPECT_NE(tmux.Screen(pane, true).find("\033[36m"), std::string::npos) << "no colour";
   }
   // TinyFugue shows a marked prompt on its input line; an unmarked one
@@ -169,6 +170,60 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
   }
   EXPECT_TRUE(server.Logged("client \"TINTIN++\"", 5s));
   EXPECT_TRUE(server.Logged("client \"TINYFUGUE\"", 5s));
+}
+
+// Each client creates an account, changes its password in the game and logs
+// in with the new one; no password is ever on its screen. GNU telnet and
+// TinyFugue acknowledge every change of ECHO, TinTin++ none that turns it off.
+TEST(ClientsTest, NoClientShowsAPassword) {
+  needs({"tmux", "tt++", "tf5", "telnet"});
+  Server server("Telnet.Negotiate: true\n");
+  ASSERT_TRUE(server.Running());
+  const auto port = std::to_string(server.Port());
+  const std::pair<std::string, std::string> clients[] = {
+      {"tn", "telnet 127.0.0.1 " + port},
+      {"tf", "tf5 -f/dev/null 127.0.0.1 " + port},
+      {"tt", "PATH=$PATH:/usr/games tt++ -G -e '#session lodestar 127.0.0.1 " + port + "'"},
+  };
+  const std::string first = "firstpass01", second = "secondpass2";
+  Tmux tmux;
+  // Keeps the tmux server up while telnet's window closes with its connection.
+  tmux.Start("idle", "cat");
+  for (const auto& [pane, command] : clients) {
+    SCOPED_TRACE(pane);
+    const auto account = "account-" + pane, name = "Cli" + pane;
+    // `steps`: what to type once the screen shows each text; the screen is
+    // read at each.
+    const auto play = [&](const std::string& window,
+                          std::initializer_list<std::pair<std::string_view, std::string>> steps) {
+      tmux.Start(window, command);
+      for (const auto& [shows, type] : steps) {
+        if (!tmux.Shows(window, shows)) return;
+        const auto screen = tmux.Screen(window);
+        for (const auto& password : {first, second}) {
+          ASSERT_EQ(screen.find(password), std::string::npos) << password << " is on screen:\n"
+                                                              << screen;
+        }
+        tmux.Type(window, type);
+      }
+    };
+    play(pane + "-new", {{"leave the server:", ""},
+                         {"Enter text to use for your new account ID", account},
+                         {"Enter a password to use", first},
+                         {"Enter your password again", first},
+                         {"Enter a name for your character", name},
+                         {"to be male or female?", "f"},
+                         {"Select an option:", "1"},
+                         {"The Test Room", "password"},
+                         {"Enter your current password", first},
+                         {"Enter a new password", second},
+                         {"Enter your new password again", second},
+                         {"Your password has been changed.", "quit"},
+                         {"You leave this world behind.", "0"}});
+    play(pane + "-again", {{"leave the server:", account},
+                           {"Enter the password for your account", second},
+                           {"Select an option:", "0"}});
+  }
 }
 
 // Telnet in character mode sends every key as it is typed, and Enter as CR NUL.

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,8 +29,8 @@ std::string sb(char option, std::string_view body) {
   return std::string{'\xff', '\xfa', option} + std::string(body) + "\xff\xf0";
 }
 const std::string eor = "\xff\xef", ga = "\xff\xf9";
-const std::string offers = cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
-                           cmd(DO, 31) + cmd(DO, 24);
+const std::string offers =
+    cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') + cmd(DO, 31) + cmd(DO, 24);
 const std::string negotiate = "Telnet.Negotiate: true\n";
 
 constexpr std::string_view accountQuestion =
@@ -125,7 +127,8 @@ TEST(TelnetTest, TheLongestLineCountsOnlyDataBytes) {
   // `n` data bytes, one of them an escaped 255, with commands between them.
   const auto line = [](std::size_t n) {
     std::string l = "\xff\xff";
-    for (std::size_t i = 1; i < n; ++i) l += i % 50 ? "x" : "x\xff\xf1" + sb(31, "\x00\x50\x00\x18"s);
+    for (std::size_t i = 1; i < n; ++i)
+      l += i % 50 ? "x" : "x\xff\xf1" + sb(31, "\x00\x50\x00\x18"s);
     return l + "\n";
   };
   t->Send(line(511));
@@ -162,15 +165,15 @@ TEST(TelnetTest, PasswordsAreNotEchoed) {
   const step steps[] = {
       {"\n", ""},
       // The password questions: the client is asked to stop echoing first;
-      // after the answer, to echo again, with the line break it held back.
-      {"account0001\n", cmd(WILL, 1) +
-               question("Enter a password to use for your account ID or just press enter to "
-                        "cancel:")},
+      // echo stays with the server until the last of them is answered, and
+      // the server echoes the line break of each answer.
+      {"account0001\n",
+       cmd(WILL, 1) + question("Enter a password to use for your account ID or just press enter to "
+                               "cancel:")},
       {cmd(DO, 1) + "password0001\n",
-       cmd(WONT, 1) + "\r\n" + cmd(WILL, 1) +
-           question("Enter your password again to confirm or just press enter to cancel:")},
-      {cmd(DO, 1) + "password0001\n",
-       cmd(WONT, 1) + "\r\n" +
+       "\r\n" + question("Enter your password again to confirm or just press enter to cancel:")},
+      {"password0001\n",
+       "\r\n" + cmd(WONT, 1) +
            question("Enter a name for your character or just press enter to cancel:")},
   };
   for (const auto& s : steps) {
@@ -191,7 +194,7 @@ TEST(TelnetTest, PasswordsAreNotEchoed) {
   again->Send("account0001\n");
   EXPECT_EQ(prompts(*again, 1, eor), cmd(WILL, 1) + question(passwordQuestion));
   again->Send(cmd(DO, 1) + "password0001\n");
-  EXPECT_EQ(prompts(*again, 1, eor), cmd(WONT, 1) + "\r\n" + Reply({welcomeBack, menu}) + eor);
+  EXPECT_EQ(prompts(*again, 1, eor), "\r\n" + cmd(WONT, 1) + Reply({welcomeBack, menu}) + eor);
 }
 
 TEST(TelnetTest, PasswordInTheGameKeepsItsAnswersOffTheScreen) {
@@ -208,23 +211,100 @@ TEST(TelnetTest, PasswordInTheGameKeepsItsAnswersOffTheScreen) {
   prompts(*t, 1, eor);
   t->Send("PASSWORD\n");
   auto got = until(*t, cmd(WILL, 1));
-  EXPECT_NE(got.find("Enter your current password"), std::string::npos) << testing::PrintToString(got);
+  EXPECT_NE(got.find("Enter your current password"), std::string::npos)
+      << testing::PrintToString(got);
+  t->Send(cmd(DO, 1));
+  // Echo stays with the server from the first question to the last answer.
+  for (const auto& [send, question] : {std::pair{"password0001\n", "Enter a new password"},
+                                       {"password0002\n", "Enter your new password again"}}) {
+    t->Send(send);
+    got = until(*t, question);
+    EXPECT_EQ(got.find("\r\n"), 0u) << "the answer's line break: " << testing::PrintToString(got);
+    EXPECT_EQ(got.find(cmd(WONT, 1)), std::string::npos) << testing::PrintToString(got);
+    EXPECT_EQ(got.find(cmd(WILL, 1)), std::string::npos) << testing::PrintToString(got);
+  }
+  // The last answer: echo goes back to the client once the line is handled.
+  t->Send("password0002\n");
+  got = until(*t, cmd(WONT, 1));
+  EXPECT_EQ(got.find("\r\n"), 0u) << testing::PrintToString(got);
+  EXPECT_NE(got.find("Your password has been changed."), std::string::npos)
+      << testing::PrintToString(got);
+}
+
+// A raw client that agrees to every WILL ECHO and acknowledges every WONT
+// ECHO the moment each arrives, as GNU telnet does, and refuses the other
+// offers; `hidden` is whether the server has the echo as the client sees it.
+struct acknowledging {
+  Terminal& t;
+  bool hidden = false;
+  std::size_t scanned = 0;  // of t.Received(): the bytes answered already
+
+  // Reads until `want` has arrived, then on for `settle`, answering as it
+  // goes; returns (and takes) all that arrived.
+  std::string until(std::string_view want, std::chrono::milliseconds settle = 300ms) {
+    const auto limit = std::chrono::steady_clock::now() + 5s;
+    std::optional<std::chrono::steady_clock::time_point> end;
+    while (!end || std::chrono::steady_clock::now() < *end) {
+      t.ReadUntil("\xff\xff\xff", 20ms);  // never comes: reads what there is
+      const auto& got = t.Received();
+      for (; scanned + 3 <= got.size(); ++scanned) {
+        if (got[scanned] != '\xff') continue;
+        const char verb = got[scanned + 1], option = got[scanned + 2];
+        if (option != 1) {
+          if (verb == WILL || verb == DO) t.Send(cmd(verb == WILL ? DONT : WONT, option));
+        } else if (verb == WILL && !hidden) {
+          hidden = true;
+          t.Send(cmd(DO, 1));
+        } else if (verb == WONT && hidden) {
+          hidden = false;
+          t.Send(cmd(DONT, 1));
+        }
+      }
+      if (!end && got.find(want) != std::string::npos)
+        end = std::chrono::steady_clock::now() + settle;
+      if (!end && std::chrono::steady_clock::now() > limit) {
+        ADD_FAILURE() << "no " << want << "; got " << testing::PrintToString(got);
+        break;
+      }
+    }
+    scanned = 0;
+    return t.Take();
+  }
+};
+
+TEST(TelnetTest, AClientThatAcknowledgesEveryChangeTypesNoPasswordInTheClear) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  auto t = server.Connect();
+  acknowledging client{*t};
+  client.until("leave the server:");
+  // Each password question is answered with echo hidden; echo comes back
+  // with the first question that is not one.
   const struct {
     std::string send, question;
+    bool hidden;
   } steps[] = {
-      {"password0001\n", "Enter a new password"},
-      {"password0002\n", "Enter your new password again"},
+      {"\n", "Enter text to use for your new account ID", false},
+      {"account0001\n", "Enter a password to use", true},
+      {"pass\n", "Password is too short", true},
+      {"password0001\n", "Enter your password again", true},
+      {"password0009\n", "Passwords do not match", true},
+      {"password0001\n", "Enter your password again", true},
+      {"password0001\n", "Enter a name for your character", false},
+      {"Alice\n", "to be male or female?", false},
+      {"f\n", "Select an option:", false},
+      {"1\n", "The Test Room", false},
+      {"password\n", "Enter your current password", true},
+      {"password0001\n", "Enter a new password", true},
+      {"password0002\n", "Enter your new password again", true},
+      {"password0002\n", "Your password has been changed.", false},
   };
   for (const auto& s : steps) {
+    SCOPED_TRACE(testing::PrintToString(s.send));
     t->Send(s.send);
-    got = until(*t, cmd(WILL, 1));
-    EXPECT_EQ(got.find(cmd(WONT, 1)), 0u) << "echo back on after the answer: " << testing::PrintToString(got);
-    EXPECT_NE(got.find(s.question), std::string::npos) << testing::PrintToString(got);
+    const auto got = client.until(s.question);
+    EXPECT_EQ(client.hidden, s.hidden) << testing::PrintToString(got);
   }
-  t->Send("password0002\n");
-  got = until(*t, "changed.");
-  EXPECT_EQ(got.find(cmd(WONT, 1)), 0u) << testing::PrintToString(got);
-  EXPECT_EQ(got.find("password0002"), std::string::npos);
 }
 
 TEST(TelnetTest, PromptsAreMarkedAsTheClientAgreed) {
@@ -258,13 +338,19 @@ TEST(TelnetTest, OutputIsFoldedToTheWindowWidth) {
   EXPECT_EQ(prompts(*t, 1, ga), text::Fold(questions, 40) + ga);
   // A new width applies from the next output on; one below the least is raised to it.
   t->Send(naws(200) + "account0001\n");
-  EXPECT_EQ(prompts(*t, 1, ga),
-            cmd(WILL, 1) +
-                text::Fold("\033[0m" + std::string(passwordQuestion) + "\n" + std::string(prompt), 200) + ga);
+  EXPECT_EQ(
+      prompts(*t, 1, ga),
+      cmd(WILL, 1) +
+          text::Fold("\033[0m" + std::string(passwordQuestion) + "\n" + std::string(prompt), 200) +
+          ga);
   t->Send(naws(5) + "\n");
-  EXPECT_EQ(prompts(*t, 1, ga), cmd(WONT, 1) + text::Fold("\033[33mLogin cancelled.\n\033[0m\n" +
-                                                              std::string(accountQuestion) + "\n" +
-                                                              std::string(prompt), 20) + ga);
+  // The client never answered WILL ECHO: the request is not taken back
+  // before the answer, which never comes.
+  EXPECT_EQ(prompts(*t, 1, ga),
+            text::Fold("\033[33mLogin cancelled.\n\033[0m\n" + std::string(accountQuestion) + "\n" +
+                           std::string(prompt),
+                       20) +
+                ga);
 }
 
 TEST(TelnetTest, ATerminalWithoutColourGetsNoColourCodes) {
@@ -287,18 +373,53 @@ TEST(TelnetTest, ATerminalWithoutColourGetsNoColourCodes) {
             cmd(WILL, 1) + Screen(std::string(passwordQuestion) + "\n>") + ga);
 }
 
-TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
-  Server server(negotiate + "Telnet.Name: Test Harbour\nTelnet.Contact:\n");
-  ASSERT_TRUE(server.Running());
-  auto alice = NewPlayer(server, "account0001", "Alice");
-  ASSERT_TRUE(alice);
-  const auto before = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch()).count();
+// Two rooms; a compass rose in the floor of one, a bag with a coin in it.
+constexpr std::string_view furnished =
+    "Zone: Test Zone\n"
+    " Ref: TEST\n"
+    "%%\n"
+    "      Ref: HALL\n"
+    "     Name: The Hall\n"
+    "    Exits: N→STUDY\n"
+    "    Start:\n"
+    "Inventory: ROSE BAG\n"
+    "\n"
+    "A hall.\n"
+    "%%\n"
+    "  Ref: STUDY\n"
+    " Name: The Study\n"
+    "Exits: S→HALL\n"
+    "\n"
+    "A study.\n"
+    "%%\n"
+    "      Ref: ROSE\n"
+    "     Name: the compass rose\n"
+    "    Alias: ROSE\n"
+    "Narrative:\n"
+    "\n"
+    "Stone.\n"
+    "%%\n"
+    "      Ref: BAG\n"
+    "     Name: a bag\n"
+    "    Alias: BAG\n"
+    "Inventory: COIN\n"
+    "\n"
+    "A bag.\n"
+    "%%\n"
+    "      Ref: COIN\n"
+    "     Name: a coin\n"
+    "    Alias: COIN\n"
+    "\n"
+    "A coin.\n";
+
+// The MSSP variables a crawler receives, by name.
+std::map<std::string, std::string> mssp(const Server& server) {
   auto crawler = answering(server, cmd(DO, 70));
   const auto got = until(*crawler, "\xff\xf0");
   const auto start = got.find(sb(70, "").substr(0, 3));
-  ASSERT_NE(start, std::string::npos);
+  EXPECT_NE(start, std::string::npos);
   std::map<std::string, std::string> vars;
+  if (start == std::string::npos) return vars;
   std::string name, *into = nullptr;
   for (const char c : got.substr(start + 3, got.find("\xff\xf0", start) - start - 3)) {
     if (c == '\x01') {
@@ -310,14 +431,76 @@ TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
       *into += c;
     }
   }
-  EXPECT_EQ(vars["NAME"], "Test Harbour");
-  EXPECT_EQ(vars["PLAYERS"], "1");
-  EXPECT_EQ(vars["CODEBASE"], "Lodestar");
-  EXPECT_EQ(vars["PORT"], std::to_string(server.Port()));
-  EXPECT_EQ(vars["LANGUAGE"], "English");
+  return vars;
+}
+
+TEST(TelnetTest, MsspTellsCrawlersAboutTheServer) {
+  const auto tls = std::to_string(FreePort());
+  Server server(negotiate +
+                    "Telnet.Name: Test Harbour\nTelnet.Contact:\nTelnet.Genre: science fiction\n"
+                    "Telnet.Gameplay: Adventure\nTelnet.Hostname: mud.example.org\n"
+                    "Server.TLSPort: " +
+                    tls + "\n",
+                furnished, 0, MakeCertificate);
+  ASSERT_TRUE(server.Running());
+  auto alice = NewPlayer(server, "account0001", "Alice");
+  ASSERT_TRUE(alice);
+  const auto before = std::chrono::duration_cast<std::chrono::seconds>(
+                          std::chrono::system_clock::now().time_since_epoch())
+                          .count();
+  auto vars = mssp(server);
   EXPECT_LE(std::stoll(vars["UPTIME"]), before);
   EXPECT_GT(std::stoll(vars["UPTIME"]), before - 600);
-  EXPECT_EQ(vars.count("CONTACT"), 0u) << "an empty setting is left out";
+  vars.erase("UPTIME");
+  std::ifstream help("data/help.ykd");
+  const std::map<std::string, std::string> want = {
+      {"NAME", "Test Harbour"},
+      {"PLAYERS", "1"},
+      {"CRAWL DELAY", "-1"},
+      {"HOSTNAME", "mud.example.org"},
+      {"PORT", std::to_string(server.Port())},
+      {"TLS", tls},
+      {"SSL", tls},
+      {"CODEBASE", "Lodestar"},
+      // CONTACT, WEBSITE and LOCATION are empty: left out.
+      {"LANGUAGE", "English"},
+      {"FAMILY", "Custom"},
+      {"GENRE", "Science Fiction"},
+      {"GAMEPLAY", "Adventure"},
+      {"AREAS", "1"},
+      {"ROOMS", "2"},
+      {"OBJECTS", "3"},  // the rose, the bag and the coin; not Alice
+      {"HELPFILES", std::to_string(recordjar::Read(help, "text").size())},
+      {"ANSI", "1"},
+      {"UTF-8", "1"},
+      {"GMCP", "1"},
+      {"MSSP", "1"},
+      {"MCCP", "0"},
+      {"MCP", "0"},
+      {"MSDP", "0"},
+      {"MSP", "0"},
+      {"MXP", "0"},
+      {"PUEBLO", "0"},
+      {"VT100", "0"},
+      {"XTERM 256 COLORS", "0"},
+      {"XTERM TRUE COLORS", "0"},
+  };
+  EXPECT_EQ(vars, want);
+}
+
+TEST(TelnetTest, MsspLeavesOutAGenreListingSitesRefuse) {
+  Server server(negotiate + "Telnet.Genre: Adventure\nTelnet.Gameplay: Exploring\n");
+  ASSERT_TRUE(server.Running());
+  EXPECT_TRUE(server.Logged(
+      "Telnet.Genre must be one of Adult, Fantasy, Historical, Horror, Modern, None, Science "
+      "Fiction: Adventure, left out of MSSP",
+      5s));
+  EXPECT_TRUE(server.Logged("Telnet.Gameplay must be one of Adventure, ", 5s));
+  const auto vars = mssp(server);
+  for (const auto* name : {"GENRE", "GAMEPLAY", "TLS", "SSL", "HOSTNAME"}) {
+    EXPECT_EQ(vars.count(name), 0u) << name;
+  }
+  EXPECT_EQ(vars.at("PLAYERS"), "0");
 }
 
 constexpr std::string_view twoRooms =
@@ -341,8 +524,9 @@ TEST(TelnetTest, GmcpCarriesTheRoomTheNameAndTheSpeech) {
   Server server(negotiate, twoRooms);
   ASSERT_TRUE(server.Running());
   makeAlice(server);
-  auto alice = answering(server, cmd(DO, '\xc9') + sb('\xc9', R"(Core.Hello {"client":"test"})") +
-                                     sb('\xc9', R"(Core.Supports.Set ["Room 1", "Char 1", "Comm.Channel 1"])"));
+  auto alice = answering(
+      server, cmd(DO, '\xc9') + sb('\xc9', R"(Core.Hello {"client":"test"})") +
+                  sb('\xc9', R"(Core.Supports.Set ["Room 1", "Char 1", "Comm.Channel 1"])"));
   until(*alice, prompt);
   alice->Send("account0001\n");
   until(*alice, prompt);
@@ -370,8 +554,9 @@ TEST(TelnetTest, GmcpCarriesTheRoomTheNameAndTheSpeech) {
   const auto heard = gmcp(until(*alice, "Bob says: hi [2Jthere"));
   ASSERT_EQ(heard.size(), 1u);
   EXPECT_EQ(heard[0].first, "Comm.Channel.Text");
-  EXPECT_EQ(heard[0].second,
-            nlohmann::json({{"channel", "say"}, {"talker", "Bob"}, {"text", "Bob says: hi [2Jthere"}}));
+  EXPECT_EQ(
+      heard[0].second,
+      nlohmann::json({{"channel", "say"}, {"talker", "Bob"}, {"text", "Bob says: hi [2Jthere"}}));
 
   alice->Send("n\n");
   const auto moved = gmcp(until(*alice, "exit"));
@@ -395,7 +580,10 @@ TEST(TelnetTest, ListenersReceivePlayerTextWithoutControlCodes) {
   } cases[] = {
       {"SAY A\033[2JB\aC\033]0;pwned\aD", "A[2JBC]0;pwnedD"},
       {"SAY hi \xff\xfb\x01", "hi"},
-      {"SAY x\xc2\x9b" "2Jy\x7f" "z\x00!"s, "x2Jyz!"},
+      {"SAY x\xc2\x9b"
+       "2Jy\x7f"
+       "z\x00!"s,
+       "x2Jyz!"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::PrintToString(c.typed));
