@@ -23,7 +23,7 @@ telnet::MsspVariables Mssp() {
       {"PLAYERS", std::to_string(stats::Len())},
       {"UPTIME", std::to_string(started)},
       {"CODEBASE", "Lodestar"},
-      {"PORT", config::Server.Port},
+      {"PORT", config::Server.Port.Text()},
       {"CONTACT", t.Contact},
       {"WEBSITE", t.Website},
       {"LANGUAGE", t.Language},
