@@ -76,8 +76,13 @@ struct Range {
   std::string Allowed() const {
     constexpr auto none = std::numeric_limits<std::int64_t>::max();
     if (least == std::numeric_limits<std::int64_t>::min() && most == none) return {};
-    if (unit == Seconds)
-      return "a duration of " + text::FormatDuration(std::chrono::seconds(least)) + " or more";
+    if (unit == Seconds) {
+      const auto shown = [](std::int64_t s) {
+        return text::FormatDuration(std::chrono::seconds(s));
+      };
+      return most == none ? fmt::format("a duration of {} or more", shown(least))
+                          : fmt::format("a duration from {} to {}", shown(least), shown(most));
+    }
     const std::string_view noun = unit == PortNumber ? "a port number" : "a whole number";
     return most == none ? fmt::format("{} from {} up", noun, least)
                         : fmt::format("{} from {} to {}", noun, least, most);
@@ -91,8 +96,8 @@ constexpr Range orDefault(Range r) {
   r.restore = true;
   return r;
 }
-// A port outside the range cannot be stored, so it always gives the default.
-constexpr Range ports{Range::PortNumber, 0, 65535, true};
+// A port outside it cannot be stored, so it gives the default (see row).
+constexpr Range ports{Range::PortNumber, 0, 65535};
 
 // The number a value is checked as; null for values without one.
 std::optional<std::int64_t> number(std::int64_t n) { return n; }
@@ -109,7 +114,7 @@ std::string shown(const V&) {
   return {};
 }
 
-// The field's value for a value read as V: a port's number is in range here.
+// The field's value for a value read as V; a port's number is in range.
 template <class T, class V>
 T stored(V v) {
   if constexpr (std::is_same_v<T, Port>) {
@@ -174,7 +179,7 @@ Row row(std::string_view key, T G::*field, std::type_identity_t<V> fallback,
       target = stored<T>(value);
       return {};
     }
-    if (!range.restore) {
+    if (!range.restore && !std::is_same_v<T, Port>) {
       target = stored<T>(value);
       return range.Allowed();
     }
@@ -182,7 +187,7 @@ Row row(std::string_view key, T G::*field, std::type_identity_t<V> fallback,
     return range.Allowed() + ", using default: " + shown(fallback);
   };
   return Row{
-      .info = {std::string(key), range.Allowed(), std::string(doc),
+      .info = {std::string(key), std::string(doc),
                [=](std::string_view raw) { return read(raw) == fallback; }},
       .group = &typeid(G),
       .reset = [=](void* g) { static_cast<G*>(g)->*field = stored<T>(fallback); },
@@ -193,13 +198,16 @@ Row row(std::string_view key, T G::*field, std::type_identity_t<V> fallback,
 // The table of settings: one row per key, with the field it sets, its
 // default, how it is read, its range and one line on what it does.
 //
-// To add a key: add its field to its group in settings.h (no default there),
-// then one row here: row("Group.Key", &GroupGroup::Key, default, reader,
-// range, "what it does"). The reader is a decode:: codec or one of the
-// readers above; the range is `any`, from(least) (logged and kept when
-// below), orDefault(...) (replaced by the default) or `ports`. Then give it a
-// row in the README's settings table and a commented line in
-// data/config.ykd; settings_test checks that the three agree.
+// To add a key: declare its field in its group in settings.h (no default
+// there), then add one row here, next to its group's keys:
+//   row("Group.Key", &Group::Key, default, reader, range, "what it does"),
+// The reader is a decode:: codec or a reader above (a Port field takes
+// portNumber). The range is `any`; from(least), from(least_seconds) or
+// {Range::Whole, least, most}, where a value outside is logged and kept;
+// orDefault(...) of one of those, where it is logged and replaced by the
+// default; or `ports`. Then add the key's row to the README's settings table
+// and a commented line to data/config.ykd: settings_test fails until the
+// three agree.
 std::vector<Row> table() {
   using S = ServerGroup;
   using I = InventoryGroup;

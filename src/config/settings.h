@@ -150,9 +150,8 @@ std::vector<std::string> Apply(const recordjar::Jar& jar);
 // One key of the table of settings, as the configuration file and the
 // README write it.
 struct KeyInfo {
-  std::string key;      // "Group.Key", letter case as documented
-  std::string allowed;  // what a usable value is ("a whole number from 0 up"); empty: any
-  std::string doc;      // one line: what the key does
+  std::string key;  // "Group.Key", letter case as documented
+  std::string doc;  // one line: what the key does
   // Whether `raw`, read as this key's value, gives the built-in default.
   std::function<bool(std::string_view raw)> isDefault;
 };
