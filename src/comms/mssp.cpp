@@ -68,7 +68,7 @@ telnet::MsspVariables Mssp() {
       {"UPTIME", std::to_string(started)},
       {"CRAWL DELAY", "-1"},
       {"HOSTNAME", t.Hostname},
-      {"PORT", config::Server.Port},
+      {"PORT", config::Server.Port.Text()},
       {"TLS", secure},
       {"SSL", secure},
       {"CODEBASE", "Lodestar"},

@@ -44,7 +44,7 @@ TEST_F(ConfigureTest, LoadsTheFileAndLogsEachStep) {
                                               "Set permissions on player account files: true",
                                               "Switching to short log format.",
                                           }));
-  EXPECT_EQ(Server.Port, "4009");
+  EXPECT_EQ(Server.Port, Port{4009});
   EXPECT_EQ(Server.Greeting, "\033[32mHello");
   EXPECT_EQ(Server.DataDir, canonical());
   EXPECT_TRUE(Server.SetPermissions);
@@ -64,7 +64,7 @@ TEST_F(ConfigureTest, FileWithoutRecordsIsAFileWithoutSettings) {
     const Lines lines = configure(dir.path.string());
     EXPECT_EQ(lines.size(), 5u);
     EXPECT_EQ(lines[2], "Data Path: " + canonical());
-    EXPECT_EQ(Server.Port, "4001");
+    EXPECT_EQ(Server.Port, Port{4001});
     EXPECT_EQ(Server.DataDir, canonical());
   }
 }
@@ -76,7 +76,7 @@ TEST_F(ConfigureTest, UnopenableFileKeepsTheDefaults) {
   EXPECT_EQ(lines[0], "Configuration file error: open " + canonical() +
                           "/data/config.ykd: No such file or directory");
   EXPECT_EQ(Server.Host, "127.0.0.1");
-  EXPECT_EQ(Server.Port, "4001");
+  EXPECT_EQ(Server.Port, Port{4001});
   EXPECT_EQ(Server.DataDir, ".");
   EXPECT_FALSE(Server.SetPermissions);
 }
@@ -85,7 +85,7 @@ TEST_F(ConfigureTest, NoneUsesTheDefaults) {
   dir.Write("data/config.ykd", "Server.Port: 4009\n");
   WorkingDir cwd(dir.path);
   EXPECT_EQ(configure("None"), Lines{"No configuration file used. Using defaults."});
-  EXPECT_EQ(Server.Port, "4001");
+  EXPECT_EQ(Server.Port, Port{4001});
   EXPECT_EQ(Server.DataDir, ".");
 }
 

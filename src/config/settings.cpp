@@ -1,11 +1,14 @@
 #include "config/settings.h"
 
+#include <arpa/inet.h>
 #include <fmt/format.h>
 #include <netdb.h>
 
 #include <algorithm>
-#include <array>
-#include <string_view>
+#include <limits>
+#include <optional>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 #include "logging/log.h"
@@ -15,62 +18,10 @@
 
 namespace config {
 
-ServerGroup Server;
-StatsGroup Stats;
-InventoryGroup Inventory;
-LoginGroup Login;
-DebugGroup Debug;
-TelnetGroup Telnet;
-ChatGroup Chat;
-
 namespace {
 
 namespace decode = recordjar::decode;
-
-// A negative number of slots cannot size the connection slots or the buffer
-// pool, and zero slots would start a server nobody can enter, so the default
-// is put back.
-std::string maxPlayersUnusable() {
-  if (Server.MaxPlayers >= 0) return {};
-  Server.MaxPlayers = ServerGroup{}.MaxPlayers;
-  return fmt::format("a whole number from 0 up, using default: {}", Server.MaxPlayers);
-}
-
-// A depth below 1 would let nothing hold anything, and a very deep one would
-// let nesting exhaust the stack of the walks over containment.
-std::string maxDepthUnusable() {
-  if (Inventory.MaxDepth >= 1 && Inventory.MaxDepth <= maxDepthLimit) return {};
-  Inventory.MaxDepth = InventoryGroup{}.MaxDepth;
-  return fmt::format("a whole number from 1 to {}, using default: {}", maxDepthLimit,
-                     Inventory.MaxDepth);
-}
-
-std::string atLeast(std::int64_t value, std::int64_t least) {
-  return value >= least ? "" : fmt::format("a whole number from {} up", least);
-}
-
-std::string atLeast(std::chrono::seconds value, std::chrono::seconds least) {
-  return value >= least ? "" : "a duration of " + text::FormatDuration(least) + " or more";
-}
-
-// What the listeners can bind: a number from 0 to 65535, or the name of a
-// TCP service the system knows.
-std::string port(const std::string& value) {
-  const bool digits =
-      !value.empty() && value.size() <= 5 &&
-      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-  if (digits ? std::stoi(value) <= 65535 : ::getservbyname(value.c_str(), "tcp") != nullptr)
-    return {};
-  return "a port number from 0 to 65535";
-}
-
-// A bound on the Things zone loading makes: below 1 nothing could be placed,
-// so the default is put back.
-std::string thingBoundUnusable(std::int64_t& bound, std::int64_t fallback) {
-  if (bound >= 1) return {};
-  bound = fallback;
-  return fmt::format("a whole number from 1 up, using default: {}", fallback);
-}
+using namespace std::chrono_literals;
 
 // The reader keeps a line named like the free-text field as free text, its
 // name and colon included, so "Server.Greeting: Hello" arrives whole; the
@@ -115,102 +66,261 @@ std::string category(std::string_view key, std::string_view raw,
   return {};
 }
 
-struct Key {
-  std::string_view name;  // upper case
-  void (*apply)(std::string_view raw);
-  // After apply: what the value must be when the one applied cannot be used
-  // (saying so when the default has been put back), else empty. Null when
-  // every value that reads can be used.
-  std::string (*unusable)() = nullptr;
+std::string genre(std::string_view raw) { return category("Telnet.Genre", raw, msspGenres); }
+std::string gameplay(std::string_view raw) {
+  return category("Telnet.Gameplay", raw, msspGameplays);
+}
+
+// A number of up to five digits, or the port of a TCP service the system
+// knows by that name; -1 (outside every port range) for anything else.
+std::int64_t portNumber(std::string_view raw) {
+  const std::string value = decode::String(raw);
+  if (value.empty()) return -1;
+  if (value.size() <= 5 &&
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::stoi(value);
+  }
+  const servent* service = ::getservbyname(value.c_str(), "tcp");
+  return service ? ntohs(static_cast<std::uint16_t>(service->s_port)) : -1;
+}
+
+// The numbers a key's value may be (seconds for a duration), and what
+// becomes of one outside them: logged and kept, where everything that reads
+// the setting copes with it, or logged and replaced by the key's default.
+struct Range {
+  enum Unit { Whole, Seconds, PortNumber } unit = Whole;
+  std::int64_t least = std::numeric_limits<std::int64_t>::min();
+  std::int64_t most = std::numeric_limits<std::int64_t>::max();
+  bool restore = false;
+
+  bool Holds(std::int64_t n) const { return n >= least && n <= most; }
+  // What a usable value is, as the log says it; empty without bounds.
+  std::string Allowed() const {
+    constexpr auto none = std::numeric_limits<std::int64_t>::max();
+    if (least == std::numeric_limits<std::int64_t>::min() && most == none) return {};
+    if (unit == Seconds) {
+      const auto shown = [](std::int64_t s) {
+        return text::FormatDuration(std::chrono::seconds(s));
+      };
+      return most == none ? fmt::format("a duration of {} or more", shown(least))
+                          : fmt::format("a duration from {} to {}", shown(least), shown(most));
+    }
+    const std::string_view noun = unit == PortNumber ? "a port number" : "a whole number";
+    return most == none ? fmt::format("{} from {} up", noun, least)
+                        : fmt::format("{} from {} to {}", noun, least, most);
+  }
 };
 
-constexpr std::array keys = {
-    Key{"SERVER.HOST", [](std::string_view r) { Server.Host = decode::String(r); }},
-    Key{"SERVER.PORT", [](std::string_view r) { Server.Port = decode::String(r); },
-        [] { return port(Server.Port); }},
-    Key{"SERVER.GREETING", [](std::string_view r) { Server.Greeting = greeting(r); }},
-    Key{"SERVER.IDLETIMEOUT", [](std::string_view r) { Server.IdleTimeout = decode::Duration(r); },
-        [] { return atLeast(Server.IdleTimeout, std::chrono::seconds(1)); }},
-    Key{"SERVER.MAXPLAYERS", [](std::string_view r) { Server.MaxPlayers = decode::Integer(r); },
-        maxPlayersUnusable},
-    Key{"SERVER.LOGCLIENT", [](std::string_view r) { Server.LogClient = decode::Boolean(r); }},
-    Key{"SERVER.MAXPERHOST", [](std::string_view r) { Server.MaxPerHost = decode::Integer(r); },
-        [] { return atLeast(Server.MaxPerHost, 0); }},
-    Key{"SERVER.SENDBUFFER", [](std::string_view r) { Server.SendBuffer = decode::Integer(r); }},
-    Key{"SERVER.TLSPORT", [](std::string_view r) { Server.TLSPort = decode::String(r); },
-        [] { return port(Server.TLSPort); }},
-    Key{"SERVER.TLSCERT", [](std::string_view r) { Server.TLSCert = decode::String(r); }},
-    Key{"SERVER.TLSKEY", [](std::string_view r) { Server.TLSKey = decode::String(r); }},
-    Key{"SERVER.WEBPORT", [](std::string_view r) { Server.WebPort = decode::String(r); },
-        [] { return port(Server.WebPort); }},
-    Key{"SERVER.WEBORIGINS", [](std::string_view r) { Server.WebOrigins = words(r); }},
-    Key{"SERVER.RELEASEMEMORY",
-        [](std::string_view r) { Server.ReleaseMemory = decode::Duration(r); },
-        [] { return atLeast(Server.ReleaseMemory, std::chrono::seconds(0)); }},
-    Key{"SERVER.STRICTSETTINGS",
-        [](std::string_view r) { Server.StrictSettings = decode::Boolean(r); }},
-    Key{"STATS.RATE", [](std::string_view r) { Stats.Rate = decode::Duration(r); },
-        [] { return atLeast(Stats.Rate, std::chrono::seconds(0)); }},
-    Key{"STATS.GC", [](std::string_view r) { Stats.GC = decode::Boolean(r); }},
-    Key{"STATS.METRICSHOST", [](std::string_view r) { Stats.MetricsHost = decode::String(r); }},
-    Key{"STATS.METRICSPORT", [](std::string_view r) { Stats.MetricsPort = decode::String(r); },
-        [] { return port(Stats.MetricsPort); }},
-    Key{"INVENTORY.COMPACT", [](std::string_view r) { Inventory.Compact = decode::Integer(r); },
-        [] { return atLeast(Inventory.Compact, 0); }},
-    Key{"INVENTORY.CROWDSIZE", [](std::string_view r) { Inventory.CrowdSize = decode::Integer(r); },
-        [] { return atLeast(Inventory.CrowdSize, 0); }},
-    Key{"INVENTORY.MAXDEPTH", [](std::string_view r) { Inventory.MaxDepth = decode::Integer(r); },
-        maxDepthUnusable},
-    Key{"INVENTORY.MAXCOPYTHINGS",
-        [](std::string_view r) { Inventory.MaxCopyThings = decode::Integer(r); },
-        [] { return thingBoundUnusable(Inventory.MaxCopyThings, InventoryGroup{}.MaxCopyThings); }},
-    Key{"INVENTORY.MAXWORLDTHINGS",
-        [](std::string_view r) { Inventory.MaxWorldThings = decode::Integer(r); },
-        [] {
-          return thingBoundUnusable(Inventory.MaxWorldThings, InventoryGroup{}.MaxWorldThings);
-        }},
-    Key{"LOGIN.ACCOUNTLENGTH", [](std::string_view r) { Login.AccountLength = decode::Integer(r); },
-        [] { return atLeast(Login.AccountLength, 0); }},
-    Key{"LOGIN.PASSWORDLENGTH",
-        [](std::string_view r) { Login.PasswordLength = decode::Integer(r); },
-        [] { return atLeast(Login.PasswordLength, 0); }},
-    Key{"LOGIN.SALTLENGTH", [](std::string_view r) { Login.SaltLength = decode::Integer(r); },
-        [] { return atLeast(Login.SaltLength, 0); }},
-    Key{"LOGIN.FAILDELAY",
-        [](std::string_view r) {
-          Login.FailDelay = std::max(decode::Duration(r), std::chrono::seconds(0));
-        }},
-    Key{"LOGIN.ACCOUNTSPERHOUR",
-        [](std::string_view r) {
-          Login.AccountsPerHour = std::max<std::int64_t>(decode::Integer(r), 0);
-        }},
-    Key{"LOGIN.TAKEOVER", [](std::string_view r) { Login.Takeover = decode::Boolean(r); }},
-    Key{"LOGIN.RESUME", [](std::string_view r) { Login.Resume = decode::Boolean(r); }},
-    Key{"LOGIN.WELCOME", [](std::string_view r) { Login.Welcome = decode::String(r); }},
-    Key{"DEBUG.LONGLOG", [](std::string_view r) { Debug.LongLog = decode::Boolean(r); }},
-    Key{"DEBUG.PANIC", [](std::string_view r) { Debug.Panic = decode::Boolean(r); }},
-    Key{"DEBUG.ALLOWDUMP", [](std::string_view r) { Debug.AllowDump = decode::Boolean(r); }},
-    Key{"DEBUG.ALLOWDEBUG", [](std::string_view r) { Debug.AllowDebug = decode::Boolean(r); }},
-    Key{"DEBUG.ALLOWREBOOT", [](std::string_view r) { Debug.AllowReboot = decode::Boolean(r); }},
-    Key{"DEBUG.EVENTS", [](std::string_view r) { Debug.Events = decode::Boolean(r); }},
-    Key{"DEBUG.THINGS", [](std::string_view r) { Debug.Things = decode::Boolean(r); }},
-    Key{"DEBUG.OPERATORS", [](std::string_view r) { Debug.Operators = decode::KeywordList(r); }},
-    Key{"TELNET.NEGOTIATE", [](std::string_view r) { Telnet.Negotiate = decode::Boolean(r); }},
-    Key{"TELNET.NAME", [](std::string_view r) { Telnet.Name = decode::String(r); }},
-    Key{"TELNET.CONTACT", [](std::string_view r) { Telnet.Contact = decode::String(r); }},
-    Key{"TELNET.WEBSITE", [](std::string_view r) { Telnet.Website = decode::String(r); }},
-    Key{"TELNET.LANGUAGE", [](std::string_view r) { Telnet.Language = decode::String(r); }},
-    Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
-    Key{"TELNET.GENRE",
-        [](std::string_view r) { Telnet.Genre = category("Telnet.Genre", r, msspGenres); }},
-    Key{"TELNET.GAMEPLAY",
-        [](std::string_view
-               r) { Telnet.Gameplay = category("Telnet.Gameplay", r, msspGameplays); }},
-    Key{"TELNET.HOSTNAME", [](std::string_view r) { Telnet.Hostname = decode::String(r); }},
-    Key{"CHAT.TELLRATE", [](std::string_view r) { Chat.TellRate = decode::Integer(r); }},
+constexpr Range any;
+constexpr Range from(std::int64_t least) { return {Range::Whole, least}; }
+constexpr Range from(std::chrono::seconds least) { return {Range::Seconds, least.count()}; }
+constexpr Range orDefault(Range r) {
+  r.restore = true;
+  return r;
+}
+// A port outside it cannot be stored, so it gives the default (see row).
+constexpr Range ports{Range::PortNumber, 0, 65535};
+
+// The number a value is checked as; null for values without one.
+std::optional<std::int64_t> number(std::int64_t n) { return n; }
+std::optional<std::int64_t> number(std::chrono::seconds d) { return d.count(); }
+template <class V>
+std::optional<std::int64_t> number(const V&) {
+  return std::nullopt;
+}
+
+std::string shown(std::int64_t n) { return std::to_string(n); }
+std::string shown(std::chrono::seconds d) { return text::FormatDuration(d); }
+template <class V>
+std::string shown(const V&) {
+  return {};
+}
+
+// The field's value for a value read as V; a port's number is in range.
+template <class T, class V>
+T stored(V v) {
+  if constexpr (std::is_same_v<T, Port>) {
+    return Port{static_cast<std::uint16_t>(v)};
+  } else {
+    return v;
+  }
+}
+
+// The group a key of G sets.
+template <class G>
+G& live();
+template <>
+ServerGroup& live() {
+  return Server;
+}
+template <>
+StatsGroup& live() {
+  return Stats;
+}
+template <>
+InventoryGroup& live() {
+  return Inventory;
+}
+template <>
+LoginGroup& live() {
+  return Login;
+}
+template <>
+DebugGroup& live() {
+  return Debug;
+}
+template <>
+TelnetGroup& live() {
+  return Telnet;
+}
+template <>
+ChatGroup& live() {
+  return Chat;
+}
+
+struct Row {
+  KeyInfo info;
+  const std::type_info* group;
+  std::function<void(void* group)> reset;  // puts the default into a group of that type
+  // Reads `raw` into the live setting. Returns, when the value read is
+  // outside the range, what a usable one is (saying so when the default
+  // went in instead); else empty.
+  std::function<std::string(std::string_view raw)> apply;
 };
+
+// The row of the key `key`, which `read` reads into `field` of group G;
+// `fallback` is the built-in default.
+template <class G, class T, class V>
+Row row(std::string_view key, T G::*field, std::type_identity_t<V> fallback,
+        V (*read)(std::string_view), Range range, std::string_view doc) {
+  auto apply = [=](std::string_view raw) -> std::string {
+    const V value = read(raw);
+    T& target = live<G>().*field;
+    const auto n = number(value);
+    if (!n || range.Holds(*n)) {
+      target = stored<T>(value);
+      return {};
+    }
+    if (!range.restore && !std::is_same_v<T, Port>) {
+      target = stored<T>(value);
+      return range.Allowed();
+    }
+    target = stored<T>(fallback);
+    return range.Allowed() + ", using default: " + shown(fallback);
+  };
+  return Row{
+      .info = {std::string(key), std::string(doc),
+               [=](std::string_view raw) { return read(raw) == fallback; }},
+      .group = &typeid(G),
+      .reset = [=](void* g) { static_cast<G*>(g)->*field = stored<T>(fallback); },
+      .apply = std::move(apply),
+  };
+}
+
+// The table of settings: one row per key, with the field it sets, its
+// default, how it is read, its range and one line on what it does.
+//
+// To add a key: declare its field in its group in settings.h (no default
+// there), then add one row here, next to its group's keys:
+//   row("Group.Key", &Group::Key, default, reader, range, "what it does"),
+// The reader is a decode:: codec or a reader above (a Port field takes
+// portNumber). The range is `any`; from(least), from(least_seconds) or
+// {Range::Whole, least, most}, where a value outside is logged and kept;
+// orDefault(...) of one of those, where it is logged and replaced by the
+// default; or `ports`. Then add the key's row to the README's settings table
+// and a commented line to data/config.ykd: settings_test fails until the
+// three agree.
+std::vector<Row> table() {
+  using S = ServerGroup;
+  using I = InventoryGroup;
+  using L = LoginGroup;
+  using D = DebugGroup;
+  using T = TelnetGroup;
+  // clang-format off
+  return {
+    row("Server.Host", &S::Host, "127.0.0.1", decode::String, any, "address the listeners bind to"),
+    row("Server.Port", &S::Port, 4001, portNumber, ports, "port of the game's listener"),
+    row("Server.Greeting", &S::Greeting, "", greeting, any, "text sent to each new connection, colour markup made escapes"),
+    row("Server.IdleTimeout", &S::IdleTimeout, 10min, decode::Duration, from(1s), "read and write deadline of each connection"),
+    row("Server.MaxPlayers", &S::MaxPlayers, 1024, decode::Integer, orDefault(from(0)), "connection slots; sizes the message-buffer pool"),
+    row("Server.LogClient", &S::LogClient, false, decode::Boolean, any, "log client addresses and failed logins"),
+    row("Server.MaxPerHost", &S::MaxPerHost, 16, decode::Integer, from(0), "connections from one remote address; 0: no limit"),
+    row("Server.SendBuffer", &S::SendBuffer, 80 * 24, decode::Integer, any, "socket send buffer of each connection in bytes; 0 or less: the system's"),
+    row("Server.TLSPort", &S::TLSPort, 0, portNumber, ports, "port of the TLS listener; 0: off"),
+    row("Server.TLSCert", &S::TLSCert, "tls-cert.pem", decode::String, any, "PEM certificate chain, relative to the data directory"),
+    row("Server.TLSKey", &S::TLSKey, "tls-key.pem", decode::String, any, "PEM private key, relative to the data directory"),
+    row("Server.WebPort", &S::WebPort, 0, portNumber, ports, "port of the web page and WebSocket listener; 0: off"),
+    row("Server.WebOrigins", &S::WebOrigins, {}, words, any, "page origins that may open the WebSocket; empty: the same host"),
+    row("Server.ReleaseMemory", &S::ReleaseMemory, 0s, decode::Duration, from(0s), "quiet spell after which free memory goes back to the system; 0s: never"),
+    row("Server.StrictSettings", &S::StrictSettings, false, decode::Boolean, any, "a setting that cannot be read or used stops the start"),
+    row("Stats.Rate", &StatsGroup::Rate, 10s, decode::Duration, from(0s), "interval of the statistics line; 0s: off"),
+    row("Stats.GC", &StatsGroup::GC, false, decode::Boolean, any, "force a memory collection before each statistics line"),
+    row("Stats.MetricsHost", &StatsGroup::MetricsHost, "127.0.0.1", decode::String, any, "address of the metrics endpoint"),
+    row("Stats.MetricsPort", &StatsGroup::MetricsPort, 0, portNumber, ports, "port of GET /metrics; 0: off"),
+    row("Inventory.Compact", &I::Compact, 4, decode::Integer, from(0), "spare slots at which an inventory's list is rebuilt smaller"),
+    row("Inventory.CrowdSize", &I::CrowdSize, 10, decode::Integer, from(0), "more players than this make a location crowded"),
+    row("Inventory.MaxDepth", &I::MaxDepth, 64, decode::Integer, orDefault({Range::Whole, 1, maxDepthLimit}), "deepest nesting of Things in containers"),
+    row("Inventory.MaxCopyThings", &I::MaxCopyThings, 100'000, decode::Integer, orDefault(from(1)), "most Things one placed copy of a template may make"),
+    row("Inventory.MaxWorldThings", &I::MaxWorldThings, 5'000'000, decode::Integer, orDefault(from(1)), "most Things all placed copies may make together"),
+    row("Login.AccountLength", &L::AccountLength, 10, decode::Integer, from(0), "minimum bytes of a new account ID"),
+    row("Login.PasswordLength", &L::PasswordLength, 10, decode::Integer, from(0), "minimum bytes of a new password"),
+    row("Login.SaltLength", &L::SaltLength, 32, decode::Integer, from(0), "bytes of the salt made for a new password"),
+    row("Login.FailDelay", &L::FailDelay, 1s, decode::Duration, from(0s), "first pause after a failed login, doubling; 0s: none"),
+    row("Login.AccountsPerHour", &L::AccountsPerHour, 0, decode::Integer, from(0), "new accounts one address may create an hour; 0: no limit"),
+    row("Login.Takeover", &L::Takeover, false, decode::Boolean, any, "a login may take over its account's session in the game"),
+    row("Login.Resume", &L::Resume, false, decode::Boolean, any, "enter the game where the character was saved"),
+    row("Login.Welcome", &L::Welcome, "", decode::String, any, "a line sent after the welcome of a login or a new account"),
+    row("Debug.LongLog", &D::LongLog, false, decode::Boolean, any, "keep the long log format after start-up"),
+    row("Debug.Panic", &D::Panic, false, decode::Boolean, any, "a fault in a client ends the process"),
+    row("Debug.AllowDump", &D::AllowDump, false, decode::Boolean, any, "enable #DUMP"),
+    row("Debug.AllowDebug", &D::AllowDebug, false, decode::Boolean, any, "enable #DEBUG"),
+    row("Debug.AllowReboot", &D::AllowReboot, false, decode::Boolean, any, "enable #REBOOT"),
+    row("Debug.Events", &D::Events, false, decode::Boolean, any, "log the event queue's activity"),
+    row("Debug.Things", &D::Things, false, decode::Boolean, any, "log the making and reclaiming of each Thing"),
+    row("Debug.Operators", &D::Operators, {}, decode::KeywordList, any, "account hashes of the operators"),
+    row("Telnet.Negotiate", &T::Negotiate, false, decode::Boolean, any, "negotiate telnet options"),
+    row("Telnet.Name", &T::Name, "Lodestar", decode::String, any, "MSSP NAME"),
+    row("Telnet.Contact", &T::Contact, "", decode::String, any, "MSSP CONTACT"),
+    row("Telnet.Website", &T::Website, "", decode::String, any, "MSSP WEBSITE"),
+    row("Telnet.Language", &T::Language, "English", decode::String, any, "MSSP LANGUAGE"),
+    row("Telnet.Location", &T::Location, "", decode::String, any, "MSSP LOCATION"),
+    row("Telnet.Genre", &T::Genre, "", genre, any, "MSSP GENRE, one of the listing sites' list"),
+    row("Telnet.Gameplay", &T::Gameplay, "", gameplay, any, "MSSP GAMEPLAY, one of the listing sites' list"),
+    row("Telnet.Hostname", &T::Hostname, "", decode::String, any, "MSSP HOSTNAME"),
+    row("Chat.TellRate", &ChatGroup::TellRate, 0, decode::Integer, any, "TELLs one player may send a minute; 0 or less: no limit"),
+  };
+  // clang-format on
+}
+
+const std::vector<Row>& rows() {
+  static const std::vector<Row> all = table();
+  return all;
+}
+
+template <class G>
+void putDefaults(G& group) {
+  for (const Row& r : rows()) {
+    if (*r.group == typeid(G)) r.reset(&group);
+  }
+}
 
 }  // namespace
+
+ServerGroup::ServerGroup() { putDefaults(*this); }
+StatsGroup::StatsGroup() { putDefaults(*this); }
+InventoryGroup::InventoryGroup() { putDefaults(*this); }
+LoginGroup::LoginGroup() { putDefaults(*this); }
+DebugGroup::DebugGroup() { putDefaults(*this); }
+TelnetGroup::TelnetGroup() { putDefaults(*this); }
+ChatGroup::ChatGroup() { putDefaults(*this); }
+
+ServerGroup Server;
+StatsGroup Stats;
+InventoryGroup Inventory;
+LoginGroup Login;
+DebugGroup Debug;
+TelnetGroup Telnet;
+ChatGroup Chat;
 
 std::vector<std::string> Apply(const recordjar::Record& record) {
   std::vector<std::string> problems;
@@ -220,19 +330,19 @@ std::vector<std::string> Apply(const recordjar::Record& record) {
   };
   for (const auto& [field, raw] : record) {
     const std::string name = text::ToUpper(field);
-    const auto key =
-        std::find_if(keys.begin(), keys.end(), [&](const Key& k) { return k.name == name; });
-    if (key == keys.end()) {
+    const auto row = std::find_if(rows().begin(), rows().end(),
+                                  [&](const Row& r) { return text::ToUpper(r.info.key) == name; });
+    if (row == rows().end()) {
       complain(fmt::format("Unknown setting {}: {}", name, raw));
       continue;
     }
     const decode::Unreadable watch;
-    key->apply(raw);
+    const std::string need = row->apply(raw);
     if (!watch.Expected().empty()) {
       complain(fmt::format("Setting {}: cannot read {}: expected {}", name, text::Quote(raw),
                            watch.Expected()));
     }
-    if (const auto need = key->unusable ? key->unusable() : ""; !need.empty()) {
+    if (!need.empty()) {
       complain(fmt::format("Setting {}: cannot use {}: expected {}", name, text::Quote(raw), need));
     }
   }
@@ -241,6 +351,12 @@ std::vector<std::string> Apply(const recordjar::Record& record) {
 
 std::vector<std::string> Apply(const recordjar::Jar& jar) {
   return jar.empty() ? std::vector<std::string>{} : Apply(jar.front());
+}
+
+std::vector<KeyInfo> Keys() {
+  std::vector<KeyInfo> out;
+  for (const Row& r : rows()) out.push_back(r.info);
+  return out;
 }
 
 }  // namespace config

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,70 +14,94 @@
 
 namespace config {
 
+// A TCP port number. Read from the file as a number from 0 to 65535 or the
+// name of a TCP service the system knows.
+struct Port {
+  std::uint16_t number = 0;
+
+  // Whether a listener on this port is switched off: 0 for the TLS, web and
+  // metrics listeners. (The game's own listener binds any free port on 0.)
+  bool Off() const { return number == 0; }
+  // The number as the resolver takes it.
+  std::string Text() const { return std::to_string(number); }
+  bool operator==(const Port&) const = default;
+};
+
+// The groups' fields that are keys get their built-in defaults from the
+// table of settings in settings.cpp when a group is made (the `{}` below
+// only keeps a field without a row from being left unset); see the table for
+// each key's default, bounds and meaning.
+
 struct ServerGroup {
-  std::string Host = "127.0.0.1";
-  std::string Port = "4001";
-  std::string Greeting;  // terminal escapes already in place of colour markup
-  std::chrono::seconds IdleTimeout = std::chrono::minutes(10);  // read and write deadline
-  std::int64_t MaxPlayers = 1024;  // connection slots and message buffers; never negative
-  bool LogClient = false;
-  std::int64_t MaxPerHost = 16;  // connections from one remote address; 0: no limit
-  std::int64_t SendBuffer = 80 * 24;  // each connection's socket send buffer, bytes; 0 or less: the system's
-  std::string TLSPort = "0";             // TLS listener on Host; 0: none
-  std::string TLSCert = "tls-cert.pem";  // PEM certificate chain, relative to DataDir
-  std::string TLSKey = "tls-key.pem";    // PEM private key, relative to DataDir
-  std::string WebPort = "0";             // web client page and WebSocket on Host; 0: none
-  std::vector<std::string> WebOrigins;   // page origins allowed to connect; empty: the same host
+  ServerGroup();
+  std::string Host;
+  config::Port Port;
+  std::string Greeting;                // terminal escapes already in place of colour markup
+  std::chrono::seconds IdleTimeout{};  // read and write deadline
+  std::int64_t MaxPlayers{};           // connection slots and message buffers; never negative
+  bool LogClient{};
+  std::int64_t MaxPerHost{};  // connections from one remote address; 0: no limit
+  std::int64_t
+      SendBuffer{};      // each connection's socket send buffer, bytes; 0 or less: the system's
+  config::Port TLSPort;  // TLS listener on Host; Off(): none
+  std::string TLSCert;   // PEM certificate chain, relative to DataDir
+  std::string TLSKey;    // PEM private key, relative to DataDir
+  config::Port WebPort;  // web client page and WebSocket on Host; Off(): none
+  std::vector<std::string> WebOrigins;  // page origins allowed to connect; empty: the same host
   // How often to check for a quiet spell (a whole interval without a
   // command), at whose start the allocator's free memory goes back to the
   // system; zero: never.
-  std::chrono::seconds ReleaseMemory = std::chrono::seconds(0);
+  std::chrono::seconds ReleaseMemory{};
   // A setting that cannot be read or used stops the start instead of being
   // logged and replaced by a default.
-  bool StrictSettings = false;
+  bool StrictSettings{};
   std::string DataDir = ".";    // absolute directory of the loaded file; not a key
   bool SetPermissions = false;  // create player and profile files 0660; not a key
 };
 
 struct StatsGroup {
-  std::chrono::seconds Rate = std::chrono::seconds(10);  // zero disables the statistics line
-  bool GC = false;
-  std::string MetricsHost = "127.0.0.1";  // address of the metrics endpoint
-  std::string MetricsPort = "0";          // port of GET /metrics; "0" turns it off
+  StatsGroup();
+  std::chrono::seconds Rate{};  // zero disables the statistics line
+  bool GC{};
+  std::string MetricsHost;  // address of the metrics endpoint
+  Port MetricsPort;         // port of GET /metrics; Off(): none
+};
+
+struct InventoryGroup {
+  InventoryGroup();
+  std::int64_t Compact{};    // spare capacity at which a contents list is rebuilt
+  std::int64_t CrowdSize{};  // more players than this make a location crowded
+  std::int64_t MaxDepth{};   // deepest nesting of Things in containers; 1 to maxDepthLimit
+  // Zone loading's bounds, at least 1: the Things one placed copy of a
+  // template may make, and the Things all placed copies may make together.
+  std::int64_t MaxCopyThings{};
+  std::int64_t MaxWorldThings{};
 };
 
 // The largest Inventory.MaxDepth: walks over containment recurse this deep.
 inline constexpr std::int64_t maxDepthLimit = 1000;
 
-struct InventoryGroup {
-  std::int64_t Compact = 4;     // spare capacity at which a contents list is rebuilt
-  std::int64_t CrowdSize = 10;  // more players than this make a location crowded
-  std::int64_t MaxDepth = 64;   // deepest nesting of Things in containers; 1 to maxDepthLimit
-  // Zone loading's bounds, at least 1: the Things one placed copy of a
-  // template may make, and the Things all placed copies may make together.
-  std::int64_t MaxCopyThings = 100'000;
-  std::int64_t MaxWorldThings = 5'000'000;
-};
-
 struct LoginGroup {
-  std::int64_t AccountLength = 10;   // bytes
-  std::int64_t PasswordLength = 10;  // bytes
-  std::int64_t SaltLength = 32;      // bytes
-  std::chrono::seconds FailDelay = std::chrono::seconds(1);  // first pause after a failed login
-  std::int64_t AccountsPerHour = 0;  // new accounts one address may create an hour; 0: no limit
-  bool Takeover = false;  // a login to an account in the game may take its session over
-  bool Resume = false;    // the player file keeps the location; entering goes back there
-  std::string Welcome;    // a line sent after the welcome of a login or a new account
+  LoginGroup();
+  std::int64_t AccountLength{};      // bytes
+  std::int64_t PasswordLength{};     // bytes
+  std::int64_t SaltLength{};         // bytes
+  std::chrono::seconds FailDelay{};  // first pause after a failed login
+  std::int64_t AccountsPerHour{};    // new accounts one address may create an hour; 0: no limit
+  bool Takeover{};                   // a login to an account in the game may take its session over
+  bool Resume{};                     // the player file keeps the location; entering goes back there
+  std::string Welcome;               // a line sent after the welcome of a login or a new account
 };
 
 struct DebugGroup {
-  bool LongLog = false;
-  bool Panic = false;
-  bool AllowDump = false;
-  bool AllowDebug = false;
-  bool AllowReboot = false;
-  bool Events = false;
-  bool Things = false;
+  DebugGroup();
+  bool LongLog{};
+  bool Panic{};
+  bool AllowDump{};
+  bool AllowDebug{};
+  bool AllowReboot{};
+  bool Events{};
+  bool Things{};
   // Account hashes of the operators, upper-cased and sorted as KeywordList
   // gives them: compare them with the upper-cased hash.
   std::vector<std::string> Operators;
@@ -84,7 +109,8 @@ struct DebugGroup {
 
 // Limits on what players say to each other.
 struct ChatGroup {
-  std::int64_t TellRate = 0;  // TELLs one player may send a minute; 0 or less: no limit
+  ChatGroup();
+  std::int64_t TellRate{};  // TELLs one player may send a minute; 0 or less: no limit
 };
 
 // The values listing sites accept for MSSP's GENRE and GAMEPLAY.
@@ -99,11 +125,12 @@ inline constexpr std::string_view msspGameplays[] = {
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
-  bool Negotiate = false;
-  std::string Name = "Lodestar";
+  TelnetGroup();
+  bool Negotiate{};
+  std::string Name;
   std::string Contact;
   std::string Website;
-  std::string Language = "English";
+  std::string Language;
   std::string Location;
   std::string Genre;     // one of msspGenres, or empty
   std::string Gameplay;  // one of msspGameplays, or empty
@@ -130,5 +157,17 @@ std::vector<std::string> Apply(const recordjar::Record& record);
 // Applies the first record of `jar`; later records are ignored. An empty
 // jar changes nothing.
 std::vector<std::string> Apply(const recordjar::Jar& jar);
+
+// One key of the table of settings, as the configuration file and the
+// README write it.
+struct KeyInfo {
+  std::string key;  // "Group.Key", letter case as documented
+  std::string doc;  // one line: what the key does
+  // Whether `raw`, read as this key's value, gives the built-in default.
+  std::function<bool(std::string_view raw)> isDefault;
+};
+
+// Every key, in the table's order.
+std::vector<KeyInfo> Keys();
 
 }  // namespace config

@@ -2,12 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "config/testing.h"
 #include "logging/log.h"
 #include "recordjar/recordjar.h"
+#include "text/text.h"
 #include "text/unicode.h"
 
 namespace config {
@@ -26,76 +32,15 @@ class ApplyTest : public ::testing::Test {
   }
 };
 
-TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
-  const struct {
-    std::string_view key, raw;
-    std::function<bool()> set;
-  } cases[] = {
-      {"SERVER.HOST", " 0.0.0.0 ", [] { return Server.Host == "0.0.0.0"; }},
-      {"SERVER.PORT", "4002", [] { return Server.Port == "4002"; }},
-      {"SERVER.GREETING", "Hi", [] { return Server.Greeting == "Hi"; }},
-      {"SERVER.IDLETIMEOUT", "1m30s", [] { return Server.IdleTimeout == 90s; }},
-      {"SERVER.MAXPLAYERS", "3", [] { return Server.MaxPlayers == 3; }},
-      {"SERVER.LOGCLIENT", "true", [] { return Server.LogClient; }},
-      {"SERVER.MAXPERHOST", "0", [] { return Server.MaxPerHost == 0; }},
-      {"SERVER.SENDBUFFER", "0", [] { return Server.SendBuffer == 0; }},
-      {"SERVER.TLSPORT", "4002", [] { return Server.TLSPort == "4002"; }},
-      {"SERVER.TLSCERT", "a.pem", [] { return Server.TLSCert == "a.pem"; }},
-      {"SERVER.TLSKEY", "b.pem", [] { return Server.TLSKey == "b.pem"; }},
-      {"SERVER.WEBPORT", "4080", [] { return Server.WebPort == "4080"; }},
-      {"SERVER.WEBORIGINS", " https://a.example:8443\thttp://B.example ",
-       [] {
-         return Server.WebOrigins ==
-                std::vector<std::string>{"https://a.example:8443", "http://B.example"};
-       }},
-      {"SERVER.RELEASEMEMORY", "30s", [] { return Server.ReleaseMemory == 30s; }},
-      {"SERVER.STRICTSETTINGS", "true", [] { return Server.StrictSettings; }},
-      {"STATS.RATE", "0s", [] { return Stats.Rate == 0s; }},
-      {"STATS.GC", "T", [] { return Stats.GC; }},
-      {"STATS.METRICSHOST", "::1", [] { return Stats.MetricsHost == "::1"; }},
-      {"STATS.METRICSPORT", "4090", [] { return Stats.MetricsPort == "4090"; }},
-      {"INVENTORY.COMPACT", "7", [] { return Inventory.Compact == 7; }},
-      {"INVENTORY.CROWDSIZE", "2", [] { return Inventory.CrowdSize == 2; }},
-      {"INVENTORY.MAXDEPTH", "1000", [] { return Inventory.MaxDepth == 1000; }},
-      {"INVENTORY.MAXCOPYTHINGS", "1", [] { return Inventory.MaxCopyThings == 1; }},
-      {"INVENTORY.MAXWORLDTHINGS", "20000000",
-       [] { return Inventory.MaxWorldThings == 20'000'000; }},
-      {"LOGIN.ACCOUNTLENGTH", "5", [] { return Login.AccountLength == 5; }},
-      {"LOGIN.PASSWORDLENGTH", "6", [] { return Login.PasswordLength == 6; }},
-      {"LOGIN.SALTLENGTH", "16", [] { return Login.SaltLength == 16; }},
-      {"LOGIN.FAILDELAY", "0s", [] { return Login.FailDelay == 0s; }},
-      {"DEBUG.LONGLOG", "1", [] { return Debug.LongLog; }},
-      {"DEBUG.PANIC", "", [] { return Debug.Panic; }},
-      {"DEBUG.ALLOWDUMP", "True", [] { return Debug.AllowDump; }},
-      {"DEBUG.ALLOWDEBUG", "TRUE", [] { return Debug.AllowDebug; }},
-      {"DEBUG.ALLOWREBOOT", "true", [] { return Debug.AllowReboot; }},
-      {"DEBUG.EVENTS", "t", [] { return Debug.Events; }},
-      {"DEBUG.THINGS", "true", [] { return Debug.Things; }},
-      {"DEBUG.OPERATORS", "b0c1 a9f2 b0c1",
-       [] {
-         return Debug.Operators == std::vector<std::string>{"A9F2", "B0C1"};
-       }},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.key);
-    testing::ResetSettings();
-    EXPECT_FALSE(c.set());
-    logging::Capture cap;
-    Apply(recordjar::Record{{std::string(c.key), std::string(c.raw)}});
-    EXPECT_TRUE(c.set());
-    EXPECT_TRUE(cap.Lines().empty());
-  }
-}
-
 TEST_F(ApplyTest, KeysMatchInAnyCase) {
   Apply(recordjar::Record{{"Server.Port", "4005"}, {"debug.longlog", "true"}});
-  EXPECT_EQ(Server.Port, "4005");
+  EXPECT_EQ(Server.Port, Port{4005});
   EXPECT_TRUE(Debug.LongLog);
 }
 
 TEST_F(ApplyTest, OnlyTheFirstRecordCounts) {
   Apply(read("Server.Port: 4010\n%%\nServer.Port: 4020\nServer.Host: 10.0.0.1\n"));
-  EXPECT_EQ(Server.Port, "4010");
+  EXPECT_EQ(Server.Port, Port{4010});
   EXPECT_EQ(Server.Host, "127.0.0.1");
 }
 
@@ -103,7 +48,7 @@ TEST_F(ApplyTest, UnknownKeyIsLoggedAndIgnored) {
   logging::Capture cap;
   Apply(recordjar::Record{{"Server.Colour", "blue sky"}, {"SERVER.PORT", "4003"}});
   EXPECT_EQ(cap.Lines(), std::vector<std::string>{"Unknown setting SERVER.COLOUR: blue sky"});
-  EXPECT_EQ(Server.Port, "4003");
+  EXPECT_EQ(Server.Port, Port{4003});
 }
 
 TEST_F(ApplyTest, FreeTextGreetingIsColorized) {
@@ -171,9 +116,9 @@ TEST_F(ApplyTest, ThingBoundsBelowOneGiveTheDefault) {
       logging::Capture cap;
       Apply(recordjar::Record{{std::string(b.key), raw}});
       EXPECT_EQ(b.bound, b.fallback);
-      EXPECT_TRUE(cap.Contains("Setting " + text::ToUpper(b.key) + ": cannot use \"" + raw +
-                               "\": expected a whole number from 1 up, using default: " +
-                               std::to_string(b.fallback)));
+      EXPECT_TRUE(cap.Contains(
+          "Setting " + text::ToUpper(b.key) + ": cannot use \"" + raw +
+          "\": expected a whole number from 1 up, using default: " + std::to_string(b.fallback)));
     }
   }
 }
@@ -238,27 +183,46 @@ TEST_F(ApplyTest, BadValueFallsBackToTheCodecDefault) {
   EXPECT_EQ(problems.size(), 3u);  // the codecs' own lines are not counted twice
 }
 
-// Values that read but that the server cannot work with are logged and
-// kept; each is a problem (so a strict start refuses it).
+// Values that read but that the server cannot work with are logged, and
+// kept where every reader copes or else replaced by the key's default; each
+// is a problem (so a strict start refuses it).
 TEST_F(ApplyTest, UnusableValuesAreNamedWithWhatIsAllowed) {
   const struct {
     std::string_view key, raw, allowed;
+    std::function<bool()> holds;  // the value the setting is left with
   } cases[] = {
-      {"SERVER.PORT", "70000", "a port number from 0 to 65535"},
-      {"SERVER.PORT", "40o1", "a port number from 0 to 65535"},
-      {"SERVER.TLSPORT", "-1", "a port number from 0 to 65535"},
-      {"SERVER.WEBPORT", "", "a port number from 0 to 65535"},
-      {"STATS.METRICSPORT", "123456", "a port number from 0 to 65535"},
-      {"SERVER.IDLETIMEOUT", "0s", "a duration of 1s or more"},
-      {"SERVER.IDLETIMEOUT", "400ms", "a duration of 1s or more"},  // rounds to 0s
-      {"SERVER.RELEASEMEMORY", "-30s", "a duration of 0s or more"},
-      {"STATS.RATE", "-1s", "a duration of 0s or more"},
-      {"SERVER.MAXPERHOST", "-1", "a whole number from 0 up"},
-      {"INVENTORY.COMPACT", "-4", "a whole number from 0 up"},
-      {"INVENTORY.CROWDSIZE", "-10", "a whole number from 0 up"},
-      {"LOGIN.ACCOUNTLENGTH", "-1", "a whole number from 0 up"},
-      {"LOGIN.PASSWORDLENGTH", "-1", "a whole number from 0 up"},
-      {"LOGIN.SALTLENGTH", "-32", "a whole number from 0 up"},
+      {"SERVER.PORT", "70000", "a port number from 0 to 65535, using default: 4001",
+       [] { return Server.Port == Port{4001}; }},
+      {"SERVER.PORT", "40o1", "a port number from 0 to 65535, using default: 4001",
+       [] { return Server.Port == Port{4001}; }},
+      {"SERVER.TLSPORT", "-1", "a port number from 0 to 65535, using default: 0",
+       [] { return Server.TLSPort.Off(); }},
+      {"SERVER.WEBPORT", "", "a port number from 0 to 65535, using default: 0",
+       [] { return Server.WebPort.Off(); }},
+      {"STATS.METRICSPORT", "123456", "a port number from 0 to 65535, using default: 0",
+       [] { return Stats.MetricsPort.Off(); }},
+      {"SERVER.IDLETIMEOUT", "0s", "a duration of 1s or more",
+       [] { return Server.IdleTimeout == 0s; }},
+      {"SERVER.IDLETIMEOUT", "400ms", "a duration of 1s or more",  // rounds to 0s
+       [] { return Server.IdleTimeout == 0s; }},
+      {"SERVER.RELEASEMEMORY", "-30s", "a duration of 0s or more",
+       [] { return Server.ReleaseMemory == -30s; }},
+      {"STATS.RATE", "-1s", "a duration of 0s or more", [] { return Stats.Rate == -1s; }},
+      {"LOGIN.FAILDELAY", "-1s", "a duration of 0s or more", [] { return Login.FailDelay == -1s; }},
+      {"SERVER.MAXPERHOST", "-1", "a whole number from 0 up",
+       [] { return Server.MaxPerHost == -1; }},
+      {"INVENTORY.COMPACT", "-4", "a whole number from 0 up",
+       [] { return Inventory.Compact == -4; }},
+      {"INVENTORY.CROWDSIZE", "-10", "a whole number from 0 up",
+       [] { return Inventory.CrowdSize == -10; }},
+      {"LOGIN.ACCOUNTLENGTH", "-1", "a whole number from 0 up",
+       [] { return Login.AccountLength == -1; }},
+      {"LOGIN.PASSWORDLENGTH", "-1", "a whole number from 0 up",
+       [] { return Login.PasswordLength == -1; }},
+      {"LOGIN.SALTLENGTH", "-32", "a whole number from 0 up",
+       [] { return Login.SaltLength == -32; }},
+      {"LOGIN.ACCOUNTSPERHOUR", "-5", "a whole number from 0 up",
+       [] { return Login.AccountsPerHour == -5; }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.key) + ": " + std::string(c.raw));
@@ -269,6 +233,7 @@ TEST_F(ApplyTest, UnusableValuesAreNamedWithWhatIsAllowed) {
     EXPECT_EQ(Apply(recordjar::Record{{std::string(c.key), std::string(c.raw)}}),
               std::vector<std::string>{want});
     EXPECT_EQ(cap.Lines(), std::vector<std::string>{want});
+    EXPECT_TRUE(c.holds());
   }
   // The edges that are allowed.
   testing::ResetSettings();
@@ -285,6 +250,23 @@ TEST_F(ApplyTest, UnusableValuesAreNamedWithWhatIsAllowed) {
   EXPECT_EQ(Server.MaxPlayers, 0);
 }
 
+// A port is a number or a TCP service's name; 0 switches the extra
+// listeners off, and nothing else does.
+TEST_F(ApplyTest, PortsAreNumbers) {
+  Apply(recordjar::Record{{"Server.Port", " 04002 "},
+                          {"Server.TLSPort", "0"},
+                          {"Server.WebPort", "http"},
+                          {"Stats.MetricsPort", "1"}});
+  EXPECT_EQ(Server.Port, Port{4002});
+  EXPECT_EQ(Server.Port.Text(), "4002");
+  EXPECT_TRUE(Server.TLSPort.Off());
+  EXPECT_EQ(Server.WebPort, Port{80});
+  EXPECT_FALSE(Server.WebPort.Off());
+  EXPECT_EQ(Stats.MetricsPort, Port{1});
+  EXPECT_FALSE(Stats.MetricsPort.Off());
+  EXPECT_TRUE(StatsGroup{}.MetricsPort.Off());
+}
+
 TEST_F(ApplyTest, UnknownKeyIsAProblem) {
   EXPECT_EQ(Apply(recordjar::Record{{"SERVER.MAXPLAYER", "5"}}),
             std::vector<std::string>{"Unknown setting SERVER.MAXPLAYER: 5"});
@@ -292,9 +274,96 @@ TEST_F(ApplyTest, UnknownKeyIsAProblem) {
 
 TEST_F(ApplyTest, EmptyJarChangesNothing) {
   Apply(read("// only a comment\n"));
-  EXPECT_EQ(Server.Port, "4001");
+  EXPECT_EQ(Server.Port, Port{4001});
   EXPECT_EQ(Server.IdleTimeout, 10min);
   EXPECT_EQ(Server.MaxPlayers, 1024);
+}
+
+// The README's settings table: key, default and meaning of each row.
+struct Documented {
+  std::string fallback;  // the Default column, "" for "empty"
+  std::string meaning;
+};
+
+std::map<std::string, Documented> readmeTable(std::istream& readme) {
+  std::map<std::string, Documented> rows;
+  const std::regex row(R"(^\| `([A-Za-z]+\.[A-Za-z]+)` \| (`([^`]*)`|empty) \| (.*) \|$)");
+  std::string line;
+  bool inTable = false;
+  while (std::getline(readme, line)) {
+    if (line == "| Key | Default | Meaning |") inTable = true;
+    if (!inTable) continue;
+    if (!line.starts_with('|')) break;
+    std::smatch m;
+    if (std::regex_match(line, m, row)) {
+      EXPECT_TRUE(rows.emplace(m[1], Documented{m[3], m[4]}).second) << "twice: " << m[1];
+    }
+  }
+  return rows;
+}
+
+// What the README says data/config.ykd sets: "(shipped config: `X`)" gives
+// X, a note without a value (the greeting's free text) gives nullopt, no
+// note means the shipped value is the default.
+std::optional<std::optional<std::string>> shippedNote(const std::string& meaning) {
+  std::smatch m;
+  if (std::regex_search(meaning, m, std::regex(R"(\(shipped config: `([^`]*)`\))"))) {
+    return std::optional<std::string>(m[1]);
+  }
+  if (meaning.find("(shipped config") != std::string::npos) return std::optional<std::string>();
+  return std::nullopt;
+}
+
+std::string sourceFile(std::string_view name) {
+  return std::string(LODESTAR_SOURCE_DIR) + "/" + std::string(name);
+}
+
+// The README table and the shipped configuration list exactly the table's
+// keys; the README gives each key's built-in default, and the shipped value
+// wherever the shipped configuration sets another.
+TEST(SettingsTable, ReadmeAndShippedConfigAgreeWithTheTable) {
+  std::ifstream readme(sourceFile("README.md"));
+  ASSERT_TRUE(readme.is_open());
+  const auto documented = readmeTable(readme);
+  std::ifstream shippedFile(sourceFile("data/config.ykd"));
+  ASSERT_TRUE(shippedFile.is_open());
+  const recordjar::Jar jar = recordjar::Read(shippedFile, "server.greeting");
+  ASSERT_FALSE(jar.empty());
+  std::map<std::string, std::string> shipped;  // upper-cased key: raw value
+  for (const auto& [field, raw] : jar.front()) shipped[text::ToUpper(field)] = raw;
+
+  std::set<std::string> keys, upper;
+  for (const KeyInfo& k : Keys()) {
+    SCOPED_TRACE(k.key);
+    keys.insert(k.key);
+    upper.insert(text::ToUpper(k.key));
+    const auto doc = documented.find(k.key);
+    const auto set = shipped.find(text::ToUpper(k.key));
+    if (doc == documented.end()) {
+      ADD_FAILURE() << "no README row for " << k.key;
+    } else {
+      EXPECT_TRUE(k.isDefault(doc->second.fallback))
+          << "the README gives the default " << text::Quote(doc->second.fallback);
+    }
+    if (set == shipped.end()) {
+      ADD_FAILURE() << "data/config.ykd does not set " << k.key;
+    }
+    if (doc == documented.end() || set == shipped.end()) continue;
+    const auto note = shippedNote(doc->second.meaning);
+    if (!note) {
+      EXPECT_TRUE(k.isDefault(set->second))
+          << "data/config.ykd sets " << text::Quote(set->second)
+          << ", and the README does not say \"(shipped config: `...`)\"";
+    } else if (*note) {
+      EXPECT_EQ(text::TrimSpace(set->second), **note) << "the README's shipped value";
+    }
+  }
+  for (const auto& [key, doc] : documented) {
+    EXPECT_TRUE(keys.contains(key)) << "README row for a key not in the table: " << key;
+  }
+  for (const auto& [key, raw] : shipped) {
+    EXPECT_TRUE(upper.contains(key)) << "data/config.ykd sets a key not in the table: " << key;
+  }
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
   zones::Load();
   players::RemoveStaleSaves();
   cmd::LoadHelp();
-  if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port)) {
+  if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port.Text())) {
     return EXIT_FAILURE;
   }
   server::ServeMetrics();

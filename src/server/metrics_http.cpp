@@ -98,8 +98,8 @@ asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor) {
 
 void ServeMetrics() {
   const auto& host = config::Stats.MetricsHost;
-  const auto& port = config::Stats.MetricsPort;
-  if (port.empty() || port == "0") return;
+  if (config::Stats.MetricsPort.Off()) return;
+  const std::string port = config::Stats.MetricsPort.Text();
   auto& context = event::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
