@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "comms/comms.h"
 #include "comms/leases.h"
 #include "config/settings.h"
 #include "event/pool.h"
@@ -13,7 +14,10 @@
 
 namespace comms {
 
-std::int64_t KeptDescriptors() { return spareDescriptors + loopDescriptors * event::Workers(); }
+std::int64_t KeptDescriptors() {
+  return spareDescriptors + loopDescriptors * event::Workers() +
+         (PortOn(config::Stats.MetricsPort) ? maxHttpConnections + 2 : 0);
+}
 
 std::int64_t RaiseDescriptorLimit() {
   rlimit limit{};

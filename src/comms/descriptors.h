@@ -13,7 +13,9 @@ inline constexpr std::int64_t spareDescriptors = 32;
 // Held by each worker's event loop: its epoll, eventfd and timerfd.
 inline constexpr std::int64_t loopDescriptors = 3;
 
-// spareDescriptors and the descriptors of every worker's event loop.
+// spareDescriptors, the descriptors of every worker's event loop and, when
+// Stats.MetricsPort is on, those of the metrics endpoint: its connections
+// (maxHttpConnections), its listening socket and its spare.
 std::int64_t KeptDescriptors();
 
 // Raises the soft RLIMIT_NOFILE to the hard limit, logging "Descriptor limit

@@ -46,13 +46,12 @@ std::unique_ptr<Frontend> newDialogue(logging::Conn log, std::shared_ptr<has::Wr
 Numbers openSecure(std::string_view host, std::uint64_t next) {
   // One count for all listeners, so a connection number names one connection.
   auto numbers = std::make_shared<std::atomic<std::uint64_t>>(next);
-  const auto on = [](const std::string& p) { return !p.empty() && p != "0"; };
-  if (on(config::Server.TLSPort)) {
+  if (PortOn(config::Server.TLSPort)) {
     if (auto tls = TlsAccepted(newDialogue)) {
       OpenWith(host, config::Server.TLSPort, "TLS ", std::move(tls), numbers);
     }
   }
-  if (on(config::Server.WebPort)) {
+  if (PortOn(config::Server.WebPort)) {
     OpenWith(host, config::Server.WebPort, "web ", WebAccepted(newDialogue, LODESTAR_WEB_DIR),
              numbers);
   }

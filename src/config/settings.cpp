@@ -96,6 +96,8 @@ constexpr std::array keys = {
     Key{"SERVER.TLSKEY", [](std::string_view r) { Server.TLSKey = decode::String(r); }},
     Key{"SERVER.WEBPORT", [](std::string_view r) { Server.WebPort = decode::String(r); }},
     Key{"SERVER.WEBORIGINS", [](std::string_view r) { Server.WebOrigins = words(r); }},
+    Key{"SERVER.HANDSHAKESPERHOST",
+        [](std::string_view r) { Server.HandshakesPerHost = decode::Integer(r); }},
     Key{"SERVER.RELEASEMEMORY",
         [](std::string_view r) { Server.ReleaseMemory = decode::Duration(r); }},
     Key{"STATS.RATE", [](std::string_view r) { Stats.Rate = decode::Duration(r); }},

@@ -25,7 +25,8 @@ struct ServerGroup {
   std::string TLSCert = "tls-cert.pem";  // PEM certificate chain, relative to DataDir
   std::string TLSKey = "tls-key.pem";    // PEM private key, relative to DataDir
   std::string WebPort = "0";             // web client page and WebSocket on Host; 0: none
-  std::vector<std::string> WebOrigins;   // page origins allowed to connect; empty: the same host
+  std::vector<std::string> WebOrigins;   // page origins allowed to connect; empty: the server's own
+  std::int64_t HandshakesPerHost = 8;    // handshakes under way from one address; 0: no limit
   // How often to check for a quiet spell (a whole interval without a
   // command), at whose start the allocator's free memory goes back to the
   // system; zero: never.

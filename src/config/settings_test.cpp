@@ -47,6 +47,7 @@ TEST_F(ApplyTest, EveryKeySetsItsOwnField) {
          return Server.WebOrigins ==
                 std::vector<std::string>{"https://a.example:8443", "http://B.example"};
        }},
+      {"SERVER.HANDSHAKESPERHOST", "0", [] { return Server.HandshakesPerHost == 0; }},
       {"SERVER.RELEASEMEMORY", "30s", [] { return Server.ReleaseMemory == 30s; }},
       {"STATS.RATE", "0s", [] { return Stats.Rate == 0s; }},
       {"STATS.GC", "T", [] { return Stats.GC; }},
