@@ -41,6 +41,9 @@ TEST(AcceptErrorsTest, LogsAtMostOneLineASecondWithTheCount) {
   EXPECT_EQ(e.Accepted(t0 + 1500ms), std::nullopt);
   EXPECT_EQ(e.Accepted(t0 + 2s), "Error accepting connection: Too many open files");
   EXPECT_EQ(e.Accepted(t0 + 5s), std::nullopt);
+  // Another listener's lines name it.
+  EXPECT_EQ(AcceptErrors("metrics ").Failed("Too many open files", true, t0),
+            "Error accepting metrics connection: Too many open files");
 }
 
 }  // namespace

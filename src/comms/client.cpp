@@ -87,17 +87,6 @@ void release(C& c, std::size_t keep = keptCapacity) {
   }
 }
 
-// The remote address of `s` without the port, an IPv4-mapped IPv6 address
-// as IPv4; "?" when the socket cannot tell.
-std::string addressOf(const Socket& s) {
-  std::error_code ec;
-  auto a = s.remote_endpoint(ec).address();
-  if (ec) return "?";
-  if (a.is_v6() && a.to_v6().is_v4_mapped())
-    a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
-  return a.to_string();
-}
-
 // `all`, longer than maxOutput, cut after its last line end within
 // maxOutput (or before the character that straddles maxOutput when no line
 // ends there), then the line that says so and the prompt `all` ended with.
@@ -148,7 +137,7 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
       log(logging::NewConn(sequence)),
       local(endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); })),
       remote(endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); })),
-      host(addressOf(socket)),
+      host(RemoteAddress(socket)),
       session(config::Telnet.Negotiate && transport->Telnet(), Mssp),
       readTimer(strand),
       pauseTimer(strand),

@@ -1,14 +1,18 @@
-// The network edge: the listeners (TCP, and TLS and web when set), the count
-// of live connections and the bytes sent to them.
+// The network edge: the listeners (TCP, and TLS and web when set), the
+// endpoints outside the game (metrics), the count of live connections and
+// the bytes sent to them.
 //
 // Thread safety: Connections() and BytesSent() may be called from any thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "comms/control.h"
+#include "web/http.h"
 
 namespace comms {
 
@@ -28,6 +32,24 @@ bool ListenOn(std::string_view host, const Listening& listener);
 
 // Serves each of `connections` again, its front end resuming where it was.
 void TakeBack(const std::vector<Handed>& connections);
+
+
+// The whole HTTP response to a request.
+using HttpRespond = std::function<std::string(const web::Request&)>;
+// Connections an HTTP endpoint serves at once; it holds these, its listening
+// socket and its spare descriptor (see descriptors.h).
+inline constexpr std::int64_t maxHttpConnections = 8;
+
+// Listens on `host`:`port` with the game's accept loop (its pause when
+// descriptors run out, its log lines, "Accepting `what`connections on: %s")
+// and answers each connection's one request with `respond` (an unreadable
+// one with 400 or 431), then closes it; a request not in within 5 s gets no
+// answer. Beyond maxHttpConnections at once a connection is answered 503 and
+// closed at once, logged at most once a second ("`what`connection refused:
+// 8 under way"). Returns the port, or 0 when the listener cannot be set up
+// (logged as Listen does).
+std::uint16_t ServeHttp(std::string_view host, std::string_view port, std::string_view what,
+                        HttpRespond respond);
 
 // Connections accepted and not yet closed: all, or those of one kind.
 std::int64_t Connections();

@@ -3,9 +3,11 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <asio/ip/tcp.hpp>
 #include <cerrno>
 #include <cstring>
 
+#include "comms/comms.h"
 #include "comms/leases.h"
 #include "config/settings.h"
 #include "event/pool.h"
@@ -13,9 +15,24 @@
 
 namespace comms {
 
-std::int64_t KeptDescriptors() { return spareDescriptors + loopDescriptors * event::Workers(); }
+std::int64_t KeptDescriptors() {
+  return spareDescriptors + loopDescriptors * event::Workers() +
+         (!config::Stats.MetricsPort.Off() ? maxHttpConnections + 2 : 0);
+}
+
+namespace {
+
+// Makes every worker's event loop open its descriptors now. Asio opens them
+// with the first socket or timer served there; out of descriptors by then,
+// that would throw where nothing can catch it and end the process.
+void openLoopDescriptors() {
+  for (int i = 0; i < event::Workers(); ++i) asio::ip::tcp::socket unopened(event::NextContext());
+}
+
+}  // namespace
 
 std::int64_t RaiseDescriptorLimit() {
+  openLoopDescriptors();
   rlimit limit{};
   if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) {
     LOG("Cannot read the descriptor limit: {}", std::strerror(errno));

@@ -13,10 +13,15 @@ inline constexpr std::int64_t spareDescriptors = 32;
 // Held by each worker's event loop: its epoll, eventfd and timerfd.
 inline constexpr std::int64_t loopDescriptors = 3;
 
-// spareDescriptors and the descriptors of every worker's event loop.
+// spareDescriptors, the descriptors of every worker's event loop and, when
+// Stats.MetricsPort is on, those of the metrics endpoint: its connections
+// (maxHttpConnections), its listening socket and its spare.
 std::int64_t KeptDescriptors();
 
-// Raises the soft RLIMIT_NOFILE to the hard limit, logging "Descriptor limit
+// Opens the descriptors of every worker's event loop (Asio would otherwise
+// open them with the first connection served there, and fail where nothing
+// can catch it once the limit is reached). Then raises the soft
+// RLIMIT_NOFILE to the hard limit, logging "Descriptor limit
 // raised from N to M"; then, when Server.MaxPlayers plus KeptDescriptors()
 // exceeds the limit, logs a warning and caps the connection slots at the
 // limit less KeptDescriptors(), so that connections beyond it are turned away

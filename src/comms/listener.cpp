@@ -43,16 +43,13 @@ class spareDescriptor {
   spareDescriptor& operator=(const spareDescriptor&) = delete;
 
   // Accepts one waiting connection on `listener` in the spare's place,
-  // writes the busy farewell to it without waiting and closes it.
-  void turnAway(int listener) {
+  // writes `refusal` to it without waiting and closes it.
+  void turnAway(int listener, std::string_view refusal) {
     if (fd < 0) return;
     ::close(fd);
     fd = -1;
     if (const int c = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); c >= 0) {
-      static const std::string text =
-          text::Fold(busyFarewell, termColumns) + text::Fold(farewell, termColumns);
-      [[maybe_unused]] const auto sent =
-          ::send(c, text.data(), text.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+      SendNow(c, refusal);
       ::close(c);
     }
     reserve();
@@ -65,18 +62,27 @@ class spareDescriptor {
   int fd = -1;
 };
 
+// The busy farewell as a terminal receives it.
+std::string busyText() {
+  return text::Fold(busyFarewell, termColumns) + text::Fold(farewell, termColumns);
+}
+
 // One listener. Its accept loop, StopAccepting and ResumeAccepting run on
 // its strand, which guards `accepting`.
 struct listening {
-  listening(Accepted a, Numbers n)
+  listening(std::string_view w, Accepted a, Numbers n, std::string r)
       : strand(asio::make_strand(event::Context())),
         acceptor(strand),
+        what(w),
         accepted(std::move(a)),
-        numbers(std::move(n)) {}
+        numbers(std::move(n)),
+        refusal(std::move(r)) {}
   Strand strand;
   asio::basic_socket_acceptor<tcp, Strand> acceptor;
+  const std::string what;  // "TLS ", "web ", "metrics "; empty for the plain listener
   const Accepted accepted;
   const Numbers numbers;  // the next connection's number
+  const std::string refusal;  // sent to a connection turned away for want of descriptors
   bool accepting = false;
   std::uint64_t loops = 0;  // accept loops started; only the last one accepts
 };
@@ -102,7 +108,7 @@ std::vector<std::shared_ptr<listening>> every() {
 
 asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
   spareDescriptor spare;
-  AcceptErrors errors;
+  AcceptErrors errors(l->what);
   asio::steady_timer pause(l->strand);
   const auto loop = l->loops;
   auto on = [&] { return l->accepting && l->loops == loop; };
@@ -117,7 +123,7 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
       const bool exhausted =
           ec.category() == asio::error::get_system_category() && ExhaustedError(ec.value());
       if (auto line = errors.Failed(ec.message(), exhausted, now)) LOG("{}", *line);
-      if (exhausted) spare.turnAway(l->acceptor.native_handle());
+      if (exhausted) spare.turnAway(l->acceptor.native_handle(), l->refusal);
       if (errors.Pause().count() > 0) {
         pause.expires_after(errors.Pause());
         co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -138,22 +144,28 @@ void resume(std::shared_ptr<listening> l) {
 }
 
 // Logs the address, keeps `l` among the listeners (as the plain one when
-// `what` is empty) and starts accepting.
-std::uint16_t start(std::shared_ptr<listening> l, std::string_view what) {
+// its `what` is empty) and starts accepting.
+std::uint16_t start(std::shared_ptr<listening> l) {
   std::error_code ec;
   const auto local = l->acceptor.local_endpoint(ec);
-  LOG("Accepting {}connections on: {}", what, HostPort(local));
+  LOG("Accepting {}connections on: {}", l->what, HostPort(local));
   {
     auto& all = registry();
     std::lock_guard lock(all.mu);
     all.all.push_back(l);
-    if (what.empty()) all.plain = l;
+    if (l->what.empty()) all.plain = l;
   }
   resume(std::move(l));
   return local.port();
 }
 
 }  // namespace
+
+
+void SendNow(int fd, std::string_view bytes) {
+  [[maybe_unused]] const auto sent =
+      ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+}
 
 Accepted Plain(NewFrontend newFrontend) {
   return [newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
@@ -167,7 +179,7 @@ std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend new
 }
 
 std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
-                       Accepted accepted, Numbers numbers) {
+                       Accepted accepted, Numbers numbers, std::optional<std::string> refusal) {
   auto& context = event::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
@@ -179,7 +191,8 @@ std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string
     return 0;
   }
   const tcp::endpoint endpoint = *found.begin();
-  auto l = std::make_shared<listening>(std::move(accepted), std::move(numbers));
+  auto l = std::make_shared<listening>(what, std::move(accepted), std::move(numbers),
+                                       refusal ? std::move(*refusal) : busyText());
   auto& acceptor = l->acceptor;
   acceptor.open(endpoint.protocol(), ec);
   if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
@@ -190,11 +203,11 @@ std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string
         fmt::format("listen tcp {}: {}", HostPort(endpoint), ec.message()));
     return 0;
   }
-  return start(std::move(l), what);
+  return start(std::move(l));
 }
 
 std::uint16_t Adopt(int descriptor, Accepted accepted, Numbers numbers) {
-  auto l = std::make_shared<listening>(std::move(accepted), std::move(numbers));
+  auto l = std::make_shared<listening>("", std::move(accepted), std::move(numbers), busyText());
   sockaddr_storage address{};
   socklen_t length = sizeof address;
   std::error_code ec;
@@ -207,7 +220,7 @@ std::uint16_t Adopt(int descriptor, Accepted accepted, Numbers numbers) {
     LOG("Error taking over listener: {}", ec.message());
     return 0;
   }
-  return start(std::move(l), "");
+  return start(std::move(l));
 }
 
 Listening Listener() {

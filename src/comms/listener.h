@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "comms/client.h"
@@ -27,10 +29,17 @@ using Numbers = std::shared_ptr<std::atomic<std::uint64_t>>;
 Accepted Plain(NewFrontend newFrontend);
 
 // As Open, but each connection goes to `accepted` with the next of
-// `numbers`, and the log line reads "Accepting `what`connections on: %s".
-// An empty `what` marks the plain listener, the one a reboot hands over.
+// `numbers`, and the log lines read "Accepting `what`connections on: %s" and
+// "Error accepting `what`connection: %s". An empty `what` marks the plain
+// listener, the one a reboot hands over. A connection turned away for want
+// of descriptors is sent `refusal` (else the busy farewell).
 std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
-                       Accepted accepted, Numbers numbers);
+                       Accepted accepted, Numbers numbers,
+                       std::optional<std::string> refusal = std::nullopt);
+
+// Writes what of `bytes` fits into the send buffer of the connection `fd`,
+// without waiting; for a connection about to be closed.
+void SendNow(int fd, std::string_view bytes);
 
 // As OpenWith for the plain listener, on a listening socket taken over from
 // the previous process. Returns 0 when `descriptor` is not a socket (logged

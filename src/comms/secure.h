@@ -13,10 +13,10 @@
 #include <memory>
 #include <optional>
 #include <string_view>
-#include <utility>
 
 #include "comms/client.h"
 #include "comms/listener.h"
+#include "comms/quota.h"
 #include "logging/conn.h"
 
 namespace comms {
@@ -24,35 +24,29 @@ namespace comms {
 inline constexpr auto handshakeLimit = std::chrono::seconds(10);
 // Handshakes under way at once, TLS and web together; more are closed at
 // once, so stalled ones cannot take every descriptor from the players.
-inline constexpr int maxHandshakes = 256;
+inline constexpr std::int64_t maxHandshakes = 256;
 
-// One handshake under way, counted while it lives.
-class HandshakeTicket {
- public:
-  // A ticket, or none when maxHandshakes are under way.
-  static std::optional<HandshakeTicket> Take();
-  HandshakeTicket(HandshakeTicket&& other) noexcept : held(std::exchange(other.held, false)) {}
-  HandshakeTicket& operator=(HandshakeTicket&&) = delete;
-  ~HandshakeTicket();
+// A place for the handshake of connection `sequence` on `socket`: at most
+// maxHandshakes under way, and Server.HandshakesPerHost from its remote
+// address (0: no limit of its own). When refused, `socket` is closed and
+// nullopt returned; refusals are logged at most once a second, the first at
+// once ("[N] handshake refused: 256 under way", "[N] handshake refused: 8
+// under way from one address"), later lines with the count since the one
+// before.
+std::optional<Quota::Ticket> TakeHandshake(Socket& socket, std::uint64_t sequence);
 
- private:
-  HandshakeTicket() = default;
-  bool held = true;
-};
-
-// Starts `timer` for the handshake limit; the signal fires when it passes.
-// Shared with the timer's handler, which may run after the handshake's task
+// Starts `timer` to pass `after` from now; the signal fires when it passes.
+// Shared with the timer's handler, which may run after the task that waits
 // has moved on.
+std::shared_ptr<asio::cancellation_signal> Deadline(asio::steady_timer& timer,
+                                                    std::chrono::steady_clock::duration after);
+// Deadline for the handshake limit, or Server.IdleTimeout when shorter.
 std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer);
 
 // True when the server stopped accepting (it shuts down or reboots) while a
 // handshake was under way: the connection is then logged, closed and not
 // served.
 bool Dropped(Socket& socket, const logging::Conn& log);
-
-// Logs that the handshake of connection `sequence` is refused (too many under
-// way) and closes `socket`; true.
-bool Refused(Socket& socket, std::uint64_t sequence);
 
 // TLS 1.2 or 1.3 with the certificate and key of Server.TLSCert and
 // Server.TLSKey (under Server.DataDir); empty when they cannot be loaded

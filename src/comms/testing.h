@@ -41,10 +41,18 @@ class Terminal {
   // Connects to 127.0.0.1:`port`; Connected() tells whether it worked. A
   // `receiveBuffer` above zero fixes the socket's receive buffer (bytes), so
   // that a terminal that does not read soon holds back the server's output.
-  explicit Terminal(std::uint16_t port, int receiveBuffer = 0)
+  // A `from` address (another loopback one, "127.0.0.2") is the one it
+  // connects from, so that the server sees another client address.
+  explicit Terminal(std::uint16_t port, int receiveBuffer = 0, const char* from = nullptr)
       : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
     if (fd >= 0 && receiveBuffer > 0) {
       ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    }
+    if (fd >= 0 && from) {
+      sockaddr_in local{};
+      local.sin_family = AF_INET;
+      ::inet_pton(AF_INET, from, &local.sin_addr);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&local), sizeof local) != 0) Close();
     }
     sockaddr_in a{};
     a.sin_family = AF_INET;

@@ -1,5 +1,6 @@
 // TLS over Asio's SSL layer: the server context, the handshake and the
 // transport a Client reads and writes through.
+#include <fmt/format.h>
 #include <openssl/ssl.h>
 
 #include <asio/bind_cancellation_slot.hpp>
@@ -10,11 +11,11 @@
 #include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 #include <asio/write.hpp>
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <utility>
 
+#include "comms/per_host.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "logging/conn.h"
@@ -58,11 +59,14 @@ class tls final : public Transport {
   std::unique_ptr<Stream> stream;
 };
 
-std::atomic<int> underWay{0};  // handshakes holding a ticket
+std::shared_ptr<Quota> handshakes() {
+  static const auto quota = Quota::New(maxHandshakes, config::Server.HandshakesPerHost);
+  return quota;
+}
 
 asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Socket socket,
                                 std::uint64_t sequence, NewFrontend newFrontend,
-                                [[maybe_unused]] HandshakeTicket ticket) {  // held to the end
+                                [[maybe_unused]] Quota::Ticket ticket) {  // held to the end
   const auto log = logging::NewConn(sequence);
   auto stream = std::make_unique<Stream>(std::move(socket), *context);
   asio::steady_timer limit(stream->get_executor());
@@ -86,23 +90,24 @@ asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Soc
 
 }  // namespace
 
-std::optional<HandshakeTicket> HandshakeTicket::Take() {
-  if (underWay.fetch_add(1) >= maxHandshakes) {
-    underWay.fetch_sub(1);
-    return std::nullopt;
+std::optional<Quota::Ticket> TakeHandshake(Socket& socket, std::uint64_t sequence) {
+  const auto quota = handshakes();
+  auto taken = quota->Take(RemoteAddress(socket), std::chrono::steady_clock::now());
+  if (taken.ticket) {
+    if (taken.report > 0) LOG("{} handshakes refused since the last report", taken.report);
+    return std::move(taken.ticket);
   }
-  return HandshakeTicket();
-}
-
-HandshakeTicket::~HandshakeTicket() {
-  if (held) underWay.fetch_sub(1);
-}
-
-bool Refused(Socket& socket, std::uint64_t sequence) {
-  CONNLOG(logging::NewConn(sequence), "handshake refused: {} under way", maxHandshakes);
+  const auto why = taken.fromOne ? fmt::format("{} under way from one address", quota->PerAddress())
+                                 : fmt::format("{} under way", quota->Max());
+  if (taken.report == 1) {
+    CONNLOG(logging::NewConn(sequence), "handshake refused: {}", why);
+  } else if (taken.report > 1) {
+    CONNLOG(logging::NewConn(sequence), "handshake refused: {} ({} refused since the last report)",
+            why, taken.report);
+  }
   std::error_code ignored;
   socket.close(ignored);
-  return true;
+  return std::nullopt;
 }
 
 bool Dropped(Socket& socket, const logging::Conn& log) {
@@ -114,14 +119,19 @@ bool Dropped(Socket& socket, const logging::Conn& log) {
   return true;
 }
 
-std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer) {
+std::shared_ptr<asio::cancellation_signal> Deadline(asio::steady_timer& timer,
+                                                    std::chrono::steady_clock::duration after) {
   auto stop = std::make_shared<asio::cancellation_signal>();
-  timer.expires_after(std::min<std::chrono::steady_clock::duration>(handshakeLimit,
-                                                                    config::Server.IdleTimeout));
+  timer.expires_after(after);
   timer.async_wait([stop](const std::error_code& ec) {
     if (!ec) stop->emit(asio::cancellation_type::terminal);
   });
   return stop;
+}
+
+std::shared_ptr<asio::cancellation_signal> HandshakeDeadline(asio::steady_timer& timer) {
+  return Deadline(timer, std::min<std::chrono::steady_clock::duration>(handshakeLimit,
+                                                                       config::Server.IdleTimeout));
 }
 
 Accepted TlsAccepted(NewFrontend newFrontend) {
@@ -153,8 +163,8 @@ Accepted TlsAccepted(NewFrontend newFrontend) {
     return {};
   }
   return [context, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
-    auto ticket = HandshakeTicket::Take();
-    if (!ticket && Refused(socket, sequence)) return;
+    auto ticket = TakeHandshake(socket, sequence);
+    if (!ticket) return;
     auto executor = socket.get_executor();
     asio::co_spawn(executor,
                    handshake(context, std::move(socket), sequence, newFrontend, std::move(*ticket)),

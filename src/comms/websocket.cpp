@@ -1,5 +1,10 @@
 // The web listener: the client page over HTTP, and the game over a
 // WebSocket whose text messages are the client's lines.
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+
+#include <algorithm>
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -14,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "comms/http.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "logging/conn.h"
@@ -199,30 +205,28 @@ class websocket final : public Transport {
   std::error_code ended;  // end of input: the peer's close or our refusal
 };
 
-asio::awaitable<void> serveHttp(std::shared_ptr<const web::Site> site, Socket socket,
+// What the web listener serves: the page's files, and the origins whose
+// pages may open the WebSocket. Immutable.
+struct served {
+  web::Site site;
+  std::vector<std::string> origins;
+};
+
+asio::awaitable<void> serveHttp(std::shared_ptr<const served> page, Socket socket,
                                 std::uint64_t sequence, NewFrontend newFrontend,
-                                [[maybe_unused]] HandshakeTicket ticket) {  // held to the end
+                                [[maybe_unused]] Quota::Ticket ticket) {  // held to the end
   const auto log = logging::NewConn(sequence);
   asio::steady_timer limit(socket.get_executor());
   const auto stop = HandshakeDeadline(limit);
   std::string head;
-  std::array<char, 2048> buf;
   web::Request req;
   std::size_t used = 0;
-  auto parsed = web::Parsed::Incomplete;
   std::error_code ec;
-  while (parsed == web::Parsed::Incomplete) {
-    const auto n = co_await socket.async_read_some(
-        asio::buffer(buf),
-        asio::bind_cancellation_slot(stop->slot(), asio::redirect_error(asio::use_awaitable, ec)));
-    if (ec) break;
-    head.append(buf.data(), n);
-    parsed = web::ParseRequest(head, req, used);
-  }
+  const auto parsed = co_await ReadRequest(socket, head, req, used, stop->slot(), ec);
   web::Answer answer;
   if (!ec) {
     if (parsed == web::Parsed::Done) {
-      answer = site->Respond(req, config::Server.WebOrigins);
+      answer = page->site.Respond(req, page->origins);
     } else {
       answer = web::Refuse(parsed == web::Parsed::Bad ? 400 : 431);
     }
@@ -253,18 +257,58 @@ asio::awaitable<void> serveHttp(std::shared_ptr<const web::Site> site, Socket so
   web::Zero(head);
 }
 
+// The addresses of this machine's interfaces, for a listener on the
+// any-address (0.0.0.0, ::).
+std::vector<std::string> interfaceAddresses() {
+  std::vector<std::string> out;
+  ifaddrs* all = nullptr;
+  if (::getifaddrs(&all) != 0) return out;
+  for (const ifaddrs* i = all; i; i = i->ifa_next) {
+    if (!i->ifa_addr) continue;
+    char text[INET6_ADDRSTRLEN] = {};
+    const int family = i->ifa_addr->sa_family;
+    const void* a = nullptr;
+    if (family == AF_INET) {
+      a = &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr;
+    } else if (family == AF_INET6) {
+      a = &reinterpret_cast<const sockaddr_in6*>(i->ifa_addr)->sin6_addr;
+    }
+    if (a && ::inet_ntop(family, a, text, sizeof text)) out.emplace_back(text);
+  }
+  ::freeifaddrs(all);
+  return out;
+}
+
+// The origins whose pages may open the WebSocket: Server.WebOrigins, or
+// when it is empty the web listener's own on Server.Host.
+std::vector<std::string> allowedOrigins() {
+  if (!config::Server.WebOrigins.empty()) return config::Server.WebOrigins;
+  const auto& host = config::Server.Host;
+  std::error_code ec;
+  const auto address = asio::ip::make_address(host, ec);
+  if (ec || !address.is_unspecified()) return web::OwnOrigins(host, config::Server.WebPort);
+  std::vector<std::string> out;
+  for (const auto& a : interfaceAddresses()) {
+    for (auto& o : web::OwnOrigins(a, config::Server.WebPort)) {
+      if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(std::move(o));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 Accepted WebAccepted(NewFrontend newFrontend, std::string_view pageDir) {
   std::vector<std::string> missing;
-  auto site = std::make_shared<const web::Site>(web::Site::Load(pageDir, missing));
+  auto page =
+      std::make_shared<const served>(served{web::Site::Load(pageDir, missing), allowedOrigins()});
   for (const auto& m : missing) LOG("Web client file missing: {}/{}", pageDir, m);
-  return [site, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
-    auto ticket = HandshakeTicket::Take();
-    if (!ticket && Refused(socket, sequence)) return;
+  return [page, newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
+    auto ticket = TakeHandshake(socket, sequence);
+    if (!ticket) return;
     auto executor = socket.get_executor();
     asio::co_spawn(executor,
-                   serveHttp(site, std::move(socket), sequence, newFrontend, std::move(*ticket)),
+                   serveHttp(page, std::move(socket), sequence, newFrontend, std::move(*ticket)),
                    asio::detached);
   };
 }

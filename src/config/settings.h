@@ -47,7 +47,8 @@ struct ServerGroup {
   std::string TLSCert;   // PEM certificate chain, relative to DataDir
   std::string TLSKey;    // PEM private key, relative to DataDir
   config::Port WebPort;  // web client page and WebSocket on Host; Off(): none
-  std::vector<std::string> WebOrigins;  // page origins allowed to connect; empty: the same host
+  std::vector<std::string> WebOrigins;  // page origins allowed to connect; empty: the server's own
+  std::int64_t HandshakesPerHost{};     // handshakes under way from one address; 0: no limit
   // How often to check for a quiet spell (a whole interval without a
   // command), at whose start the allocator's free memory goes back to the
   // system; zero: never.

@@ -46,6 +46,7 @@ std::string_view reason(int status) {
     case 405: return "Method Not Allowed";
     case 426: return "Upgrade Required";
     case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
     default: return "Error";
   }
 }
@@ -128,14 +129,27 @@ std::string AcceptKey(std::string_view key) {
 bool OriginAllowed(const Request& req, const std::vector<std::string>& allowed) {
   if (!req.Has("origin")) return true;
   const std::string origin = req.Header("origin");
-  if (!allowed.empty()) {
-    return std::any_of(allowed.begin(), allowed.end(),
-                       [&](const std::string& a) { return equalFold(a, origin); });
+  return std::any_of(allowed.begin(), allowed.end(),
+                     [&](const std::string& a) { return equalFold(a, origin); });
+}
+
+std::vector<std::string> OwnOrigins(std::string_view host, std::string_view port) {
+  std::vector<std::string> out;
+  const auto add = [&](std::string_view h) {
+    const std::string name =
+        h.find(':') == std::string_view::npos ? std::string(h) : "[" + std::string(h) + "]";
+    for (std::string o : {"http://" + name + ":" + std::string(port),
+                          port == "80" ? "http://" + name : std::string()}) {
+      if (!o.empty() && std::find(out.begin(), out.end(), o) == out.end()) out.push_back(o);
+    }
+  };
+  add(host);
+  const std::string h = lower(host);
+  const bool ipv4 = h.find_first_not_of("0123456789.") == std::string::npos;
+  if (h == "localhost" || h == "::1" || (ipv4 && h.starts_with("127."))) {
+    for (const auto* l : {"127.0.0.1", "localhost", "::1"}) add(l);
   }
-  const auto scheme = origin.find("://");
-  if (scheme == std::string::npos) return false;  // "null" and other opaque origins
-  const std::string host = req.Header("host");
-  return !host.empty() && equalFold(std::string_view(origin).substr(scheme + 3), host);
+  return out;
 }
 
 std::string Response(int status, std::string_view contentType, std::string_view body,

@@ -37,12 +37,19 @@ bool HasToken(std::string_view value, std::string_view token);
 // the SHA-1 of the key and the protocol's GUID.
 std::string AcceptKey(std::string_view key);
 
-// Whether a page from `origin` may open the WebSocket: with `allowed`
-// empty, when the origin names the host the request went to (`host`, the
-// Host header); otherwise when it is one of `allowed`. Both compare in any
-// letter case. A request without an Origin comes from no browser page and
-// is let in.
+// Whether the page of the request's Origin may open the WebSocket: when the
+// origin is one of `allowed`, in any letter case. The Host header plays no
+// part: a page on a name rebound to the server's address (DNS rebinding)
+// sends a Host that matches its origin. A request without an Origin comes
+// from no browser page and is let in.
 bool OriginAllowed(const Request& req, const std::vector<std::string>& allowed);
+
+// The origins of the pages the web listener serves itself when it listens
+// on `host` (an address or name) and `port`: http://HOST:PORT (and
+// http://HOST for port 80), and when `host` is a loopback address or
+// localhost, also http://127.0.0.1:PORT, http://localhost:PORT and
+// http://[::1]:PORT. An IPv6 address is bracketed.
+std::vector<std::string> OwnOrigins(std::string_view host, std::string_view port);
 
 // A whole response: the status line, the headers (Content-Length,
 // Connection: close and `extra`, each line ending in CR LF) and `body`.

@@ -63,25 +63,50 @@ TEST(HttpTest, AcceptKeyIsTheOneOfTheProtocolsExample) {
   EXPECT_EQ(AcceptKey("dGhlIHNhbXBsZSBub25jZQ=="), "s3pPLMBiTxaQ9kYGzzhZRbK+xOo=");
 }
 
-TEST(HttpTest, OriginMustBeTheSameHostOrOneAllowed) {
-  const std::vector<std::string> none, listed = {"https://play.example.org"};
+TEST(HttpTest, OriginMustBeOneAllowed) {
+  const auto own = OwnOrigins("127.0.0.1", "4080");
+  const std::vector<std::string> listed = {"https://play.example.org"};
   const struct {
-    std::string_view origin;
+    std::string_view headers;
     const std::vector<std::string>& allowed;
     bool want;
   } cases[] = {
-      {"Origin: http://127.0.0.1:4080\r\n", none, true},
-      {"Origin: HTTP://127.0.0.1:4080\r\n", none, true},
-      {"Origin: http://127.0.0.1:4081\r\n", none, false},
-      {"Origin: https://evil.example\r\n", none, false},
-      {"Origin: null\r\n", none, false},
-      {"", none, true},  // no browser page
+      {"Origin: http://127.0.0.1:4080\r\n", own, true},
+      {"Origin: HTTP://LocalHost:4080\r\n", own, true},
+      {"Origin: http://127.0.0.1:4081\r\n", own, false},
+      {"Origin: https://evil.example\r\n", own, false},
+      {"Origin: null\r\n", own, false},
+      {"", own, true},  // no browser page
       {"Origin: https://play.example.org\r\n", listed, true},
       {"Origin: http://127.0.0.1:4080\r\n", listed, false},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.origin);
-    EXPECT_EQ(OriginAllowed(parse(upgrade(c.origin)), c.allowed), c.want);
+    SCOPED_TRACE(c.headers);
+    EXPECT_EQ(OriginAllowed(parse(upgrade(c.headers)), c.allowed), c.want);
+  }
+}
+
+TEST(HttpTest, OwnOriginsAreTheListenersAddressAndItsLoopbackSpellings) {
+  using V = std::vector<std::string>;
+  const V loopback = {"http://127.0.0.1:4080", "http://localhost:4080", "http://[::1]:4080"};
+  const struct {
+    std::string_view host, port;
+    V want;
+  } cases[] = {
+      {"127.0.0.1", "4080", loopback},
+      {"localhost", "4080",
+       {"http://localhost:4080", "http://127.0.0.1:4080", "http://[::1]:4080"}},
+      {"::1", "4080", {"http://[::1]:4080", "http://127.0.0.1:4080", "http://localhost:4080"}},
+      {"127.0.0.2", "4080",
+       {"http://127.0.0.2:4080", "http://127.0.0.1:4080", "http://localhost:4080",
+        "http://[::1]:4080"}},
+      {"192.0.2.7", "4080", {"http://192.0.2.7:4080"}},
+      {"2001:db8::7", "4080", {"http://[2001:db8::7]:4080"}},
+      {"play.example.org", "80", {"http://play.example.org:80", "http://play.example.org"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.host);
+    EXPECT_EQ(OwnOrigins(c.host, c.port), c.want);
   }
 }
 
@@ -113,7 +138,7 @@ TEST_F(SiteTest, ServesThePageAndUpgradesAValidHandshake) {
   EXPECT_NE(site.Respond(parse("GET /client.js HTTP/1.1\r\n\r\n"), {}).bytes.find("text/javascript"),
             std::string::npos);
 
-  const auto ws = site.Respond(parse(upgrade()), {});
+  const auto ws = site.Respond(parse(upgrade()), OwnOrigins("127.0.0.1", "4080"));
   EXPECT_TRUE(ws.upgrade);
   EXPECT_EQ(ws.bytes,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"

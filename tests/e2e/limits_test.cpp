@@ -168,5 +168,34 @@ TEST(LimitsTest, TellsToAPlayerWhoReadsNothingAreDroppedNotTheConnection) {
   EXPECT_EQ(server.Log().find("too much unsent output"), std::string::npos);
 }
 
+std::string scrape(std::uint16_t port) {
+  Terminal t(port);
+  t.Send("GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n");
+  t.ReadToEnd(within);
+  return t.Take();
+}
+
+// 400 idle connections to the metrics port under a limit of 256 descriptors
+// used to take every descriptor, spin the metrics accept loop (312,000 log
+// lines a second) and fail every save. Now eight at a time are served and
+// the rest closed at once.
+TEST(LimitsTest, IdleMetricsConnectionsLeaveDescriptorsForPlayers) {
+  const auto metrics = FreePort();
+  Server server(fmt::format("Server.MaxPerHost: 0\nStats.MetricsPort: {}\n", metrics), testZone,
+                256);
+  ASSERT_TRUE(server.Running());
+  ASSERT_TRUE(server.Logged(fmt::format("127.0.0.1:{}", metrics), within));
+  std::vector<std::unique_ptr<Terminal>> idle;
+  for (int i = 0; i < 400; ++i) idle.push_back(std::make_unique<Terminal>(metrics));
+  EXPECT_TRUE(idle.back()->ReadToEnd(within));
+  auto carol = NewPlayer(server, "account0003", "Carol");
+  ASSERT_TRUE(carol);
+  EXPECT_NE(Answer(*carol, "save").find("You have been saved."), std::string::npos);
+  EXPECT_EQ(server.Log().find("Error accepting"), std::string::npos);
+  EXPECT_TRUE(server.Logged("metrics connection refused: 8 under way", within));
+  idle.clear();
+  EXPECT_TRUE(scrape(metrics).starts_with("HTTP/1.1 200 OK\r\n"));
+}
+
 }  // namespace
 }  // namespace e2e

@@ -396,7 +396,8 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
   const auto port = comms::testing::FreePort();
   Server server("Stats.MetricsPort: " + std::to_string(port) + "\n", world);
   ASSERT_TRUE(server.Running());
-  ASSERT_TRUE(server.Logged("Serving metrics on: http://127.0.0.1:" + std::to_string(port), 5s));
+  ASSERT_TRUE(
+      server.Logged("Accepting metrics connections on: 127.0.0.1:" + std::to_string(port), 5s));
   const auto before = scrape(port);
   ASSERT_TRUE(before.starts_with("HTTP/1.1 200 OK\r\n")) << before;
   EXPECT_NE(before.find("Content-Type: text/plain; version=0.0.4"), std::string::npos);
@@ -429,7 +430,25 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
   EXPECT_GT(sampleValue(after, "lodestar_sent_bytes_total"),
             sampleValue(before, "lodestar_sent_bytes_total"));
   EXPECT_GT(sampleValue(after, "lodestar_uptime_seconds"), 0);
-  EXPECT_TRUE(scrape(port, "GET /other HTTP/1.1\r\n\r\n").starts_with("HTTP/1.1 404 Not Found\r\n"));
+  const struct {
+    std::string_view request, answer;
+  } others[] = {
+      {"GET /other HTTP/1.1\r\n\r\n",
+       "HTTP/1.1 404 Not Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: "
+       "10\r\nConnection: close\r\n\r\nNot found\n"},
+      {"POST /metrics HTTP/1.1\r\n\r\n",
+       "HTTP/1.1 405 Method Not Allowed\r\nContent-Type: text/plain; charset=utf-8\r\n"
+       "Content-Length: 9\r\nConnection: close\r\n\r\nGET only\n"},
+  };
+  for (const auto& o : others) {
+    SCOPED_TRACE(o.request);
+    EXPECT_EQ(scrape(port, o.request), o.answer);
+  }
+  const auto head = scrape(port, "HEAD /metrics?x HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(head.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; "
+                               "charset=utf-8\r\nContent-Length: "))
+      << head;
+  EXPECT_TRUE(head.ends_with("\r\nConnection: close\r\n\r\n")) << head;
 }
 
 // Only plain TCP connections are handed over: a TLS and a WebSocket player

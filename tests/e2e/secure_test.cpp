@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/server.h"
@@ -128,17 +130,57 @@ TEST_F(SecureTest, FailedHandshakesAreLoggedAndHoldNoSlot) {
   }
 }
 
+// 127.0.0.`n`: another client address on the loopback interface.
+std::string loopback(int n) { return "127.0.0." + std::to_string(n); }
+
 TEST_F(SecureTest, HandshakesBeyondTheLimitAreRefusedAtOnce) {
   auto server = Start();
   ASSERT_TRUE(server);
+  // 256 stall, eight from each of 32 addresses (as many as one may have).
   std::vector<std::unique_ptr<Terminal>> stalled;
-  for (int i = 0; i < 256; ++i) stalled.push_back(std::make_unique<Terminal>(tls));
-  Terminal refused(tls);
+  for (int i = 0; i < 256; ++i) {
+    stalled.push_back(
+        std::make_unique<Terminal>(i % 2 ? tls : web, 0, loopback(2 + i / 8).c_str()));
+  }
+  Terminal refused(tls, 0, loopback(40).c_str());
   EXPECT_TRUE(refused.ReadToEnd(within));
   EXPECT_TRUE(server->Logged("[256] handshake refused: 256 under way\n", within));
   stalled.clear();
-  EXPECT_TRUE(server->Logged("TLS handshake failed: ", 256, within));
+  EXPECT_TRUE(server->Logged("TLS handshake failed: ", 128, within));
   EXPECT_TRUE(Greeted(OverTls()));
+}
+
+// 400 half handshakes from one address used to hold all 256 places, so that
+// no TLS or web client got in, and logged each of the 144 refusals.
+TEST_F(SecureTest, HalfHandshakesFromOneAddressLeaveRoomForEveryoneElse) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<std::unique_ptr<Terminal>> stalled;
+  for (int i = 0; i < 400; ++i) {
+    stalled.push_back(std::make_unique<Terminal>(i % 2 ? tls : web, 0, loopback(2).c_str()));
+  }
+  EXPECT_TRUE(stalled.back()->ReadToEnd(within));
+  EXPECT_TRUE(server->Logged("handshake refused: 8 under way from one address", within));
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(Greeted(OverTls())) << i;
+    EXPECT_TRUE(Greeted(OverWeb())) << i;
+  }
+  // The refusals are logged at most once a second, the later lines with the
+  // count since the line before.
+  std::this_thread::sleep_for(1100ms);
+  Terminal another(web, 0, loopback(2).c_str());
+  EXPECT_TRUE(another.ReadToEnd(within));
+  EXPECT_TRUE(server->Logged("refused since the last report)\n", within));
+  const auto seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const auto log = server->Log();
+  int lines = 0;
+  for (auto at = log.find("handshake refused"); at != std::string::npos;
+       at = log.find("handshake refused", at + 1)) {
+    ++lines;
+  }
+  EXPECT_LE(lines, seconds + 1) << log;
 }
 
 TEST_F(SecureTest, OnlyTls12AndUpAreSpoken) {
@@ -213,6 +255,32 @@ TEST_F(SecureTest, WebSocketPingsArePongedAndOriginsChecked) {
   const std::string self = "http://127.0.0.1:" + std::to_string(web);
   EXPECT_EQ(WebTerminal(web, self).Status(), 403);
   EXPECT_TRUE(server->Logged("web request refused: 403 \"GET\" \"/ws\"", within));
+}
+
+// With Server.WebOrigins empty the origin used to be compared with the
+// request's own Host header, so a page on a name rebound to this server's
+// address (DNS rebinding) got in. Only the server's own address does now.
+TEST_F(SecureTest, AWebSocketOpensOnlyFromThePageOfTheServersOwnAddress) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  const auto port = ":" + std::to_string(web);
+  const struct {
+    std::string origin, host;
+    int status;
+  } cases[] = {
+      {"http://127.0.0.1" + port, "", 101},
+      {"http://localhost" + port, "localhost" + port, 101},
+      {"http://[::1]" + port, "[::1]" + port, 101},
+      {"", "", 101},  // no browser page
+      {"http://evil.example" + port, "evil.example" + port, 403},
+      {"http://127.0.0.1:" + std::to_string(web + 1), "127.0.0.1:" + std::to_string(web + 1),
+       403},
+      {"https://127.0.0.1" + port, "", 403},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.origin + " " + c.host);
+    EXPECT_EQ(WebTerminal(web, c.origin, c.host).Status(), c.status);
+  }
 }
 
 }  // namespace

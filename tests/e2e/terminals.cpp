@@ -1,6 +1,7 @@
 #include "tests/e2e/terminals.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/time.h>
 
 #include <vector>
@@ -20,6 +21,9 @@ void timeouts(int fd, int seconds) {
 
 TlsTerminal::TlsTerminal(std::uint16_t port, int minVersion, int maxVersion) : Terminal(port) {
   if (!Connected()) return;
+  // OpenSSL writes with write(2): a server that closed the connection at
+  // once (a refused handshake) must fail the write, not end the test.
+  ::signal(SIGPIPE, SIG_IGN);
   ctx = SSL_CTX_new(TLS_client_method());
   if (minVersion != 0) {
     // Old versions are off at the default security level on this side too.
@@ -70,10 +74,12 @@ long TlsTerminal::receive(char* buf, std::size_t size) {
 
 bool TlsTerminal::buffered() const { return ssl && SSL_pending(ssl) > 0; }
 
-WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin) : Terminal(port) {
+WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin, std::string_view host)
+    : Terminal(port) {
   if (!Connected()) return;
   std::string request =
-      "GET /ws HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+      "GET /ws HTTP/1.1\r\nHost: " +
+      (host.empty() ? "127.0.0.1:" + std::to_string(port) : std::string(host)) +
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
   if (!origin.empty()) request += "Origin: " + std::string(origin) + "\r\n";

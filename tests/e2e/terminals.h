@@ -40,9 +40,11 @@ class TlsTerminal final : public comms::testing::Terminal {
 class WebTerminal final : public comms::testing::Terminal {
  public:
   // Connects to 127.0.0.1:`port`, asks for the WebSocket at /ws with
-  // `origin` (none when empty) and reads the answer's head: Status() is its
-  // status code, 0 when none came. Connected() only after a 101.
-  explicit WebTerminal(std::uint16_t port, std::string_view origin = "");
+  // `origin` (none when empty) and the Host header `host` (empty:
+  // 127.0.0.1:`port`) and reads the answer's head: Status() is its status
+  // code, 0 when none came. Connected() only after a 101.
+  explicit WebTerminal(std::uint16_t port, std::string_view origin = "",
+                       std::string_view host = "");
 
   int Status() const { return status; }
   // Sends each line of `bytes` (up to a line feed, which is left out) as one
