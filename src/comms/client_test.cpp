@@ -21,7 +21,7 @@
 #include "comms/testing.h"
 #include "config/settings.h"
 #include "config/testing.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "message/shared_text.h"
 #include "text/text.h"
@@ -43,10 +43,10 @@ const std::string tooMuch = "\033[31m\r\nYou type too much.\r\n\033[35m>";
 class PoolEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    runner = std::thread([] { event::Run(3); });
+    runner = std::thread([] { exec::Run(3); });
   }
   void TearDown() override {
-    event::Stop();
+    exec::Stop();
     runner.join();
   }
 

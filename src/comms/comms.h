@@ -17,7 +17,7 @@ enum class Kind { tcp, tls, websocket };
 
 // Resolves `host`:`port`, listens there (and on Server.TLSPort and
 // Server.WebPort when set) and serves every connection on the
-// event::Context() pool (which the caller runs). False when the plain
+// exec::Context() pool (which the caller runs). False when the plain
 // listener cannot be set up (logged).
 bool Listen(std::string_view host, std::string_view port);
 

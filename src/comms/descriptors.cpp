@@ -8,12 +8,12 @@
 
 #include "comms/leases.h"
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 
 namespace comms {
 
-std::int64_t KeptDescriptors() { return spareDescriptors + loopDescriptors * event::Workers(); }
+std::int64_t KeptDescriptors() { return spareDescriptors + loopDescriptors * exec::Workers(); }
 
 std::int64_t RaiseDescriptorLimit() {
   rlimit limit{};

@@ -21,7 +21,7 @@
 #include "comms/accept_errors.h"
 #include "comms/control.h"
 #include "comms/farewell.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "text/text.h"
 
@@ -69,7 +69,7 @@ class spareDescriptor {
 // its strand, which guards `accepting`.
 struct listening {
   listening(Accepted a, Numbers n)
-      : strand(asio::make_strand(event::Context())),
+      : strand(asio::make_strand(exec::Context())),
         acceptor(strand),
         accepted(std::move(a)),
         numbers(std::move(n)) {}
@@ -107,7 +107,7 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
   const auto loop = l->loops;
   auto on = [&] { return l->accepting && l->loops == loop; };
   while (on()) {
-    auto strand = asio::make_strand(event::NextContext());
+    auto strand = asio::make_strand(exec::NextContext());
     std::error_code ec;
     auto socket =
         co_await l->acceptor.async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
@@ -168,7 +168,7 @@ std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend new
 
 std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
                        Accepted accepted, Numbers numbers) {
-  auto& context = event::Context();
+  auto& context = exec::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
   const auto found = resolver.resolve(host, port, tcp::resolver::passive, ec);

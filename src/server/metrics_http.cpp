@@ -16,7 +16,7 @@
 #include <string>
 
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "server/watch.h"
 
@@ -83,7 +83,7 @@ asio::awaitable<void> serve(tcp::socket socket) {
 asio::awaitable<void> acceptLoop(std::unique_ptr<tcp::acceptor> acceptor) {
   for (;;) {
     std::error_code ec;
-    auto socket = co_await acceptor->async_accept(asio::make_strand(event::Context()),
+    auto socket = co_await acceptor->async_accept(asio::make_strand(exec::Context()),
                                                   asio::redirect_error(asio::use_awaitable, ec));
     if (ec) {
       LOG("Error accepting metrics connection: {}", ec.message());
@@ -100,7 +100,7 @@ void ServeMetrics() {
   const auto& host = config::Stats.MetricsHost;
   const auto& port = config::Stats.MetricsPort;
   if (port.empty() || port == "0") return;
-  auto& context = event::Context();
+  auto& context = exec::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
   const auto found = resolver.resolve(host, port, tcp::resolver::passive, ec);

@@ -19,7 +19,7 @@
 
 #include "comms/comms.h"
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "players/kept.h"
 #include "recordjar/decode.h"
@@ -128,7 +128,7 @@ void inheritOnly(const std::set<int>& keep) {
 
 // The exec of the binary with the listener and `handed` inherited; returns
 // only when it fails, with why.
-std::string exec(const comms::Listening& listener, const std::vector<comms::Handed>& handed) {
+std::string execBinary(const comms::Listening& listener, const std::vector<comms::Handed>& handed) {
   const auto path = handOverFile();
   if (auto err = writeHandOver(path, listener, handed); !err.empty()) {
     return "cannot write " + path.string() + ": " + err;
@@ -192,7 +192,7 @@ void awaitHanded(std::shared_ptr<handingOver> h) {
           bound.count(), names.empty() ? "nobody" : names);
     }
     auto handed = comms::TakeHandedOver();
-    const auto why = exec(comms::Listener(), handed);
+    const auto why = execBinary(comms::Listener(), handed);
     goOn(why, h->account, std::move(handed));
   });
 }
@@ -203,9 +203,9 @@ void reboot(std::string account, std::string reason) {
                                   : "\033[33m\nThe world is rebooting: " + reason + "\n");
   comms::StopAccepting();
   comms::HandOverAll();
-  awaitHanded(std::make_shared<handingOver>(handingOver{
-      asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound,
-      std::move(account)}));
+  awaitHanded(std::make_shared<handingOver>(handingOver{asio::steady_timer(exec::Context()),
+                                                        std::chrono::steady_clock::now() + bound,
+                                                        std::move(account)}));
 }
 
 }  // namespace

@@ -16,7 +16,7 @@
 #include <utility>
 
 #include "comms/comms.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "players/kept.h"
 #include "server/reboot.h"
@@ -73,7 +73,7 @@ struct signalReader {
 };
 
 signalReader& reader() {
-  static signalReader r{{}, asio::posix::stream_descriptor(event::Context()), false};
+  static signalReader r{{}, asio::posix::stream_descriptor(exec::Context()), false};
   return r;
 }
 
@@ -132,7 +132,7 @@ void awaitClosed(std::shared_ptr<waiting> w) {
       LOG("Shutdown: every connection closed");
       reportUnsaved();
       LOG("Server stopped.");
-      event::Stop();
+      exec::Stop();
       return;
     }
     if (std::chrono::steady_clock::now() < w->deadline) {
@@ -195,7 +195,7 @@ bool Shutdown(std::string_view why) {
       stats::Len());
   comms::ShutdownAll();
   auto w = std::make_shared<waiting>(
-      waiting{asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound});
+      waiting{asio::steady_timer(exec::Context()), std::chrono::steady_clock::now() + bound});
   awaitClosed(std::move(w));
   return true;
 }

@@ -17,8 +17,8 @@ namespace server {
 // mask and the ignored SIGPIPE survive the exec of a reboot.
 void BlockSignals();
 
-// Reads the handled signals on event::Context(). Call once, before
-// event::Run; signals that arrived earlier are read as soon as it runs.
+// Reads the handled signals on exec::Context(). Call once, before
+// exec::Run; signals that arrived earlier are read as soon as it runs.
 void HandleSignals();
 
 // Holds the signal reader: while the lock lives no signal is read, so every
@@ -27,7 +27,7 @@ std::unique_lock<std::mutex> HoldSignals();
 
 // Stops accepting, takes every player out of the world as QUIT does (the
 // rest is saved), closes every connection with its farewell and then stops
-// event::Run, all within 10 s; past that the process exits with a failure
+// exec::Run, all within 10 s; past that the process exits with a failure
 // status, logging who was not saved. Characters whose save failed as they
 // left are tried once more and those still unsaved named in the log
 // ("Shutdown: characters never saved: NAMES"). `why` goes to the log. False,

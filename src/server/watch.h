@@ -19,7 +19,7 @@ std::uint64_t CommandsRun();
 std::string MetricsText();
 
 // When Stats.MetricsPort is not 0: listens on Stats.MetricsHost and answers
-// GET /metrics on event::Context() (metrics_http.cpp). A failure to set it
+// GET /metrics on exec::Context() (metrics_http.cpp). A failure to set it
 // up is logged ("Error setting up metrics endpoint: %s") and the server runs
 // without it.
 void ServeMetrics();
