@@ -1,10 +1,12 @@
 // The network edge: the listeners (TCP, and TLS and web when set), the count
 // of live connections and the bytes sent to them.
 //
-// Thread safety: Connections() and BytesSent() may be called from any thread.
+// Thread safety: Connections(), WatchConnections and BytesSent() may be called
+// from any thread.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +34,20 @@ void TakeBack(const std::vector<Handed>& connections);
 // Connections accepted and not yet closed: all, or those of one kind.
 std::int64_t Connections();
 std::int64_t Connections(Kind kind);
+
+// What a stopping server is told about the connections: `opened` after each
+// one opened from now on is counted (one accepted as accepting stopped),
+// `none` once no connection is left. Both are called with no lock held, on
+// the thread that opens or closes the connection.
+struct Watch {
+  std::function<void()> opened;
+  std::function<void()> none;
+};
+// Watches the connections until none is left: then `none` is called (at once,
+// on this thread, when none is open now) and the watch ends. A watch replaces
+// the one before; an empty one ends it.
+void WatchConnections(Watch watch);
+
 // Bytes written to connections since start-up.
 std::uint64_t BytesSent();
 

@@ -6,6 +6,8 @@
 // of ending the process.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -33,6 +35,13 @@ std::unique_lock<std::mutex> HoldSignals();
 // ("Shutdown: characters never saved: NAMES"). `why` goes to the log. False,
 // with nothing done, when a shutdown or reboot is under way.
 bool Shutdown(std::string_view why);
+
+// Waits, at most `within`, for every connection to close or be handed over,
+// told when the last one goes: `sweep` (comms::ShutdownAll or HandOverAll) is
+// applied again whenever a connection opens meanwhile. Then `done` runs on
+// exec::Context(), told whether every connection went.
+void AwaitNoConnections(std::chrono::seconds within, std::function<void()> sweep,
+                        std::function<void(bool all)> done);
 
 // Claims the stop for a reboot; false when a shutdown or reboot is under way.
 // While the reboot is under way signals are left pending, unread.
