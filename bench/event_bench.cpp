@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "event/fake_thing.h"
-#include "event/pool.h"
 #include "event/queue.h"
+#include "exec/pool.h"
 
 namespace {
 
@@ -72,11 +72,11 @@ BENCHMARK(BM_QueueAndCancel)->Unit(benchmark::kNanosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::thread pool([] { event::Run(2); });
+  std::thread pool([] { exec::Run(2); });
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  event::Stop();
+  exec::Stop();
   pool.join();
   return 0;
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 
 namespace attr {
@@ -20,10 +20,10 @@ namespace attr {
 class EventPool : public ::testing::Environment {
  public:
   void SetUp() override {
-    worker = std::thread([] { event::Run(2); });
+    worker = std::thread([] { exec::Run(2); });
   }
   void TearDown() override {
-    event::Stop();
+    exec::Stop();
     worker.join();
   }
 

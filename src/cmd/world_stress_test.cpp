@@ -16,8 +16,8 @@
 #include "attr/narrative.h"
 #include "attr/reset.h"
 #include "cmd/testing.h"
-#include "event/pool.h"
 #include "event/queue.h"
+#include "exec/pool.h"
 
 namespace cmd {
 namespace {
@@ -126,7 +126,7 @@ TEST_F(WorldStressTest, EveryThingIsSomewhereExactlyOnceAfterwards) {
   const auto before = census();
   ASSERT_EQ(before.size(), static_cast<std::size_t>(ringSize * 4 + ringSize / 4 * 2 + actorCount));
 
-  std::thread events([] { event::Run(2); });
+  std::thread events([] { exec::Run(2); });
   event::SetScript(Script);
 
   static const char* const commands[] = {
@@ -155,7 +155,7 @@ TEST_F(WorldStressTest, EveryThingIsSomewhereExactlyOnceAfterwards) {
     std::this_thread::sleep_for(50ms);
   }
   event::SetScript(nullptr);
-  event::Stop();
+  exec::Stop();
   events.join();
 
   EXPECT_EQ(outOfPlay(), 0u);

@@ -43,8 +43,6 @@ constexpr auto finishLimit = std::chrono::seconds(1);  // the transport's goodby
 // How long a stopping or rebooting server waits for a connection's output.
 constexpr std::chrono::seconds stoppingDrain(5);
 
-std::atomic<std::int64_t> live{0};  // connections accepted and not yet closed
-std::array<std::atomic<std::int64_t>, 3> liveKind{};  // the same by Kind
 std::atomic<std::uint64_t> sent{0};  // bytes written to every connection
 
 template <typename Get>
@@ -122,10 +120,6 @@ std::string HostPort(const asio::ip::tcp::endpoint& e) {
   return JoinHostPort(e.address().to_string(), std::to_string(e.port()));
 }
 
-std::int64_t Connections() { return live.load(std::memory_order_relaxed); }
-std::int64_t Connections(Kind kind) {
-  return liveKind[static_cast<std::size_t>(kind)].load(std::memory_order_relaxed);
-}
 std::uint64_t BytesSent() { return sent.load(std::memory_order_relaxed); }
 
 Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
@@ -143,8 +137,6 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
       pauseTimer(strand),
       writeTimer(strand),
       drained(strand) {
-  live.fetch_add(1, std::memory_order_relaxed);
-  liveKind[static_cast<std::size_t>(kind)].fetch_add(1, std::memory_order_relaxed);
   std::error_code ignored;
   socket.set_option(asio::socket_base::keep_alive(true), ignored);
   socket.set_option(asio::socket_base::linger(true, 10), ignored);
@@ -172,7 +164,7 @@ void Client::Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
   auto c = std::make_shared<Client>(std::move(transport), sequence);
   c->tail = std::min(input.size(), c->in.size());
   std::copy_n(input.begin(), c->tail, c->in.begin());
-  enroll(c);
+  enroll(c, c->kind);
   c->leased = leaseAcquire();
   if (c->leased) c->hostCounted = hostAcquire(c->host);
   if (!c->leased) {
@@ -235,9 +227,7 @@ asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> s
     fault = caught();
   }
   co_await close(fault);
-  withdraw(this);
-  live.fetch_sub(1, std::memory_order_relaxed);
-  liveKind[static_cast<std::size_t>(kind)].fetch_sub(1, std::memory_order_relaxed);
+  withdraw(this, kind);
   // Thrown on to the task's completion handler, which throws it out of the
   // pool's thread: the process ends.
   if (fault && config::Debug.Panic) std::rethrow_exception(fault);

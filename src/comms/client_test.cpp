@@ -21,7 +21,7 @@
 #include "comms/testing.h"
 #include "config/settings.h"
 #include "config/testing.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "message/shared_text.h"
 #include "text/text.h"
@@ -43,10 +43,10 @@ const std::string tooMuch = "\033[31m\r\nYou type too much.\r\n\033[35m>";
 class PoolEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
-    runner = std::thread([] { event::Run(3); });
+    runner = std::thread([] { exec::Run(3); });
   }
   void TearDown() override {
-    event::Stop();
+    exec::Stop();
     runner.join();
   }
 
@@ -589,6 +589,55 @@ TEST_F(ClientTest, ShutdownTellsEveryConnectionAndClosesIt) {
   }
   EXPECT_EQ(seen->Closes(), 2);
   EXPECT_TRUE(Logged("[0] connection error: server shutting down"));
+}
+
+// A stopping server's watch: told of each connection opened meanwhile, which
+// it closes too, and once, when the last one has closed; at once when none
+// is open.
+TEST_F(ClientTest, AWatchIsToldOfNewcomersAndOnceWhenNoneIsLeft) {
+  // Shared with the watch, which may outlive a failed test.
+  struct told {
+    std::atomic<int> opened{0}, nones{0};
+    std::atomic<std::int64_t> leftAtNone{-1};
+  };
+  const auto seen = std::make_shared<told>();
+  auto watch = [seen] {
+    return Watch{[seen] {
+                   ++seen->opened;
+                   ShutdownAll();
+                 },
+                 [seen] {
+                   seen->leftAtNone = Connections();
+                   ++seen->nones;
+                 }};
+  };
+  WatchConnections(watch());
+  EXPECT_EQ(seen->nones, 1) << "none open: told at once";
+  EXPECT_EQ(seen->leftAtNone, 0);
+
+  const auto port = Listen();
+  Terminal a(port);
+  ASSERT_TRUE(a.ReadUntil("Hello\r\n", within));
+  EXPECT_EQ(seen->opened, 0) << "the watch ended when it was told";
+  WatchConnections(watch());
+  Terminal b(port);  // its watch closes both
+  for (auto* t : {&a, &b}) {
+    ASSERT_TRUE(t->ReadToEnd(within));
+    EXPECT_TRUE(t->Take().ends_with("stopping\r\n" + bye));
+  }
+  ASSERT_TRUE(eventually([&] { return seen->nones == 2; }));
+  EXPECT_EQ(seen->opened, 1);
+  EXPECT_EQ(seen->leftAtNone, 0);
+
+  // Ended: a later connection is served as usual, and no one is told.
+  auto c = std::make_unique<Terminal>(port);
+  ASSERT_TRUE(c->ReadUntil("Hello\r\n", within));
+  EXPECT_TRUE(c->Send("x\n"));
+  EXPECT_TRUE(c->ReadUntil("ok\r\n", within));
+  c.reset();
+  EXPECT_TRUE(eventually([] { return Connections() == 0; }));
+  EXPECT_EQ(seen->opened, 1);
+  EXPECT_EQ(seen->nones, 2);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // endpoints outside the game (metrics), the count of live connections and
 // the bytes sent to them.
 //
-// Thread safety: Connections() and BytesSent() may be called from any thread.
+// Thread safety: Connections(), WatchConnections and BytesSent() may be called
+// from any thread.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,7 @@ enum class Kind { tcp, tls, websocket };
 
 // Resolves `host`:`port`, listens there (and on Server.TLSPort and
 // Server.WebPort when set) and serves every connection on the
-// event::Context() pool (which the caller runs). False when the plain
+// exec::Context() pool (which the caller runs). False when the plain
 // listener cannot be set up (logged).
 bool Listen(std::string_view host, std::string_view port);
 
@@ -54,6 +55,20 @@ std::uint16_t ServeHttp(std::string_view host, std::string_view port, std::strin
 // Connections accepted and not yet closed: all, or those of one kind.
 std::int64_t Connections();
 std::int64_t Connections(Kind kind);
+
+// What a stopping server is told about the connections: `opened` after each
+// one opened from now on is counted (one accepted as accepting stopped),
+// `none` once no connection is left. Both are called with no lock held, on
+// the thread that opens or closes the connection.
+struct Watch {
+  std::function<void()> opened;
+  std::function<void()> none;
+};
+// Watches the connections until none is left: then `none` is called (at once,
+// on this thread, when none is open now) and the watch ends. A watch replaces
+// the one before; an empty one ends it.
+void WatchConnections(Watch watch);
+
 // Bytes written to connections since start-up.
 std::uint64_t BytesSent();
 

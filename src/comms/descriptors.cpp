@@ -10,13 +10,13 @@
 #include "comms/comms.h"
 #include "comms/leases.h"
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 
 namespace comms {
 
 std::int64_t KeptDescriptors() {
-  return spareDescriptors + loopDescriptors * event::Workers() +
+  return spareDescriptors + loopDescriptors * exec::Workers() +
          (!config::Stats.MetricsPort.Off() ? maxHttpConnections + 2 : 0);
 }
 
@@ -26,7 +26,7 @@ namespace {
 // with the first socket or timer served there; out of descriptors by then,
 // that would throw where nothing can catch it and end the process.
 void openLoopDescriptors() {
-  for (int i = 0; i < event::Workers(); ++i) asio::ip::tcp::socket unopened(event::NextContext());
+  for (int i = 0; i < exec::Workers(); ++i) asio::ip::tcp::socket unopened(exec::NextContext());
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <asio/ip/tcp.hpp>
 #include <system_error>
 
-#include "event/pool.h"
+#include "exec/pool.h"
 
 namespace comms {
 namespace {
@@ -25,11 +25,11 @@ TEST(DescriptorsTest, EveryWorkersLoopHoldsItsDescriptorsFromTheStart) {
   ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
   int served = 0;
   try {
-    for (; served < event::Workers(); ++served) asio::ip::tcp::socket s(event::NextContext());
+    for (; served < exec::Workers(); ++served) asio::ip::tcp::socket s(exec::NextContext());
   } catch (const std::system_error&) {
   }
   ::setrlimit(RLIMIT_NOFILE, &was);
-  EXPECT_EQ(served, event::Workers());
+  EXPECT_EQ(served, exec::Workers());
 }
 
 }  // namespace

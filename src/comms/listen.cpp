@@ -11,7 +11,7 @@
 #include "comms/mssp.h"
 #include "comms/secure.h"
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "frontend/frontend.h"
 #include "logging/log.h"
 
@@ -76,7 +76,7 @@ bool ListenOn(std::string_view host, const Listening& listener) {
 
 void TakeBack(const std::vector<Handed>& connections) {
   for (const auto& h : connections) {
-    Socket socket(asio::make_strand(event::NextContext()));
+    Socket socket(asio::make_strand(exec::NextContext()));
     sockaddr_storage address{};
     socklen_t length = sizeof address;
     std::error_code ec;

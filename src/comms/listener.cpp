@@ -21,7 +21,7 @@
 #include "comms/accept_errors.h"
 #include "comms/control.h"
 #include "comms/farewell.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "text/text.h"
 
@@ -71,7 +71,7 @@ std::string busyText() {
 // its strand, which guards `accepting`.
 struct listening {
   listening(std::string_view w, Accepted a, Numbers n, std::string r)
-      : strand(asio::make_strand(event::Context())),
+      : strand(asio::make_strand(exec::Context())),
         acceptor(strand),
         what(w),
         accepted(std::move(a)),
@@ -113,7 +113,7 @@ asio::awaitable<void> acceptLoop(std::shared_ptr<listening> l) {
   const auto loop = l->loops;
   auto on = [&] { return l->accepting && l->loops == loop; };
   while (on()) {
-    auto strand = asio::make_strand(event::NextContext());
+    auto strand = asio::make_strand(exec::NextContext());
     std::error_code ec;
     auto socket =
         co_await l->acceptor.async_accept(strand, asio::redirect_error(asio::use_awaitable, ec));
@@ -180,7 +180,7 @@ std::uint16_t Open(std::string_view host, std::string_view port, NewFrontend new
 
 std::uint16_t OpenWith(std::string_view host, std::string_view port, std::string_view what,
                        Accepted accepted, Numbers numbers, std::optional<std::string> refusal) {
-  auto& context = event::Context();
+  auto& context = exec::Context();
   std::error_code ec;
   tcp::resolver resolver(context);
   const auto found = resolver.resolve(host, port, tcp::resolver::passive, ec);

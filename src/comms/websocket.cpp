@@ -286,10 +286,10 @@ std::vector<std::string> allowedOrigins() {
   const auto& host = config::Server.Host;
   std::error_code ec;
   const auto address = asio::ip::make_address(host, ec);
-  if (ec || !address.is_unspecified()) return web::OwnOrigins(host, config::Server.WebPort);
+  if (ec || !address.is_unspecified()) return web::OwnOrigins(host, config::Server.WebPort.Text());
   std::vector<std::string> out;
   for (const auto& a : interfaceAddresses()) {
-    for (auto& o : web::OwnOrigins(a, config::Server.WebPort)) {
+    for (auto& o : web::OwnOrigins(a, config::Server.WebPort.Text())) {
       if (std::find(out.begin(), out.end(), o) == out.end()) out.push_back(std::move(o));
     }
   }

@@ -11,7 +11,7 @@
 
 #include "config/random.h"
 #include "config/settings.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "has/naming.h"
 #include "logging/log.h"
 #include "text/text.h"
@@ -50,7 +50,7 @@ enum State : std::uint8_t { pending, cancelled, delivered };
 
 struct Cancel::Event {
   Event(std::shared_ptr<has::Thing> thing, std::string name, std::string input, bool logEvents)
-      : timer(Context().get_executor()),
+      : timer(exec::Context().get_executor()),
         thing(std::move(thing)),
         name(std::move(name)),
         input(std::move(input)),

@@ -1,6 +1,6 @@
 // The event queue: a command line run after a delay with a Thing as its
 // actor, through the process-wide Script operation. Each pending event is one
-// timer on the event::Context() pool; there is no central list and no thread
+// timer on the exec::Context() pool; there is no central list and no thread
 // per event.
 //
 // Thread safety: everything here may be called from any thread.

@@ -14,7 +14,7 @@
 #include "config/random.h"
 #include "config/settings.h"
 #include "event/fake_thing.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 
 namespace event {
@@ -29,10 +29,10 @@ using testing::StartsWith;
 class Pool : public testing::Environment {
  public:
   void SetUp() override {
-    worker = std::thread([] { Run(2); });
+    worker = std::thread([] { exec::Run(2); });
   }
   void TearDown() override {
-    Stop();
+    exec::Stop();
     worker.join();
   }
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <mutex>
 
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "players/write.h"
 #include "text/text.h"
@@ -71,7 +71,7 @@ void retry() {
 void schedule(keeper& k) {
   if (k.scheduled) return;
   k.scheduled = true;
-  event::After(k.delay, retry);
+  exec::After(k.delay, retry);
 }
 
 }  // namespace

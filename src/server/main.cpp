@@ -12,8 +12,8 @@
 #include "comms/comms.h"
 #include "config/init.h"
 #include "config/settings.h"
-#include "event/pool.h"
 #include "event/queue.h"
+#include "exec/pool.h"
 #include "message/pool.h"
 #include "players/write.h"
 #include "server/memory.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
   server::BlockSignals();
   server::RememberCommandLine(argc, argv);
   config::Init(argc, argv);
-  message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(event::Workers()));
+  message::InitPool(config::Server.MaxPlayers, static_cast<unsigned>(exec::Workers()));
   event::SetScript(cmd::Script);
   cmd::SetRebootHook(server::Reboot);
   attr::RegisterMarshalers();
@@ -48,6 +48,6 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   server::ServeMetrics();
-  event::Run();
+  exec::Run();
   return EXIT_SUCCESS;
 }

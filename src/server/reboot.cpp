@@ -5,8 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <asio/post.hpp>
-#include <asio/steady_timer.hpp>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,7 +17,6 @@
 
 #include "comms/comms.h"
 #include "config/settings.h"
-#include "event/pool.h"
 #include "logging/log.h"
 #include "players/kept.h"
 #include "recordjar/decode.h"
@@ -35,8 +32,7 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr const char* handOverVariable = "LODESTAR_HANDOVER";  // names the hand-over file
-constexpr auto bound = 10s;                                     // for every connection to be handed over
-constexpr auto checkEvery = 5ms;
+constexpr auto bound = 10s;             // for every connection to be handed over
 constexpr std::size_t toldAtMost = 20;  // lines of a refusal the operator is shown; the log has all
 
 struct commandLine {
@@ -128,7 +124,7 @@ void inheritOnly(const std::set<int>& keep) {
 
 // The exec of the binary with the listener and `handed` inherited; returns
 // only when it fails, with why.
-std::string exec(const comms::Listening& listener, const std::vector<comms::Handed>& handed) {
+std::string execBinary(const comms::Listening& listener, const std::vector<comms::Handed>& handed) {
   const auto path = handOverFile();
   if (auto err = writeHandOver(path, listener, handed); !err.empty()) {
     return "cannot write " + path.string() + ": " + err;
@@ -169,32 +165,17 @@ void goOn(const std::string& why, const std::string& account, std::vector<comms:
   EndReboot();
 }
 
-struct handingOver {
-  asio::steady_timer timer;
-  std::chrono::steady_clock::time_point deadline;
-  std::string account;
-};
-
-void awaitHanded(std::shared_ptr<handingOver> h) {
-  h->timer.expires_after(checkEvery);
-  h->timer.async_wait([h](const std::error_code& ec) {
-    if (ec) return;
-    const bool done = comms::Connections() == 0;
-    if (!done && std::chrono::steady_clock::now() < h->deadline) {
-      comms::HandOverAll();  // a connection accepted as accepting stopped
-      awaitHanded(h);
-      return;
-    }
-    if (!done) {
-      std::string names;
-      for (const auto& n : stats::List()) names += (names.empty() ? "" : ", ") + n;
-      LOG("Reboot: {} connections not handed over within {}s; not saved: {}", comms::Connections(),
-          bound.count(), names.empty() ? "nobody" : names);
-    }
-    auto handed = comms::TakeHandedOver();
-    const auto why = exec(comms::Listener(), handed);
-    goOn(why, h->account, std::move(handed));
-  });
+// Every connection handed over, or `bound` passed: the exec.
+void handedOver(bool all, const std::string& account) {
+  if (!all) {
+    std::string names;
+    for (const auto& n : stats::List()) names += (names.empty() ? "" : ", ") + n;
+    LOG("Reboot: {} connections not handed over within {}s; not saved: {}", comms::Connections(),
+        bound.count(), names.empty() ? "nobody" : names);
+  }
+  auto handed = comms::TakeHandedOver();
+  const auto why = execBinary(comms::Listener(), handed);
+  goOn(why, account, std::move(handed));
 }
 
 void reboot(std::string account, std::string reason) {
@@ -203,9 +184,9 @@ void reboot(std::string account, std::string reason) {
                                   : "\033[33m\nThe world is rebooting: " + reason + "\n");
   comms::StopAccepting();
   comms::HandOverAll();
-  awaitHanded(std::make_shared<handingOver>(handingOver{
-      asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound,
-      std::move(account)}));
+  // A connection accepted as accepting stopped is handed over as well.
+  AwaitNoConnections(bound, comms::HandOverAll,
+                     [account = std::move(account)](bool all) { handedOver(all, account); });
 }
 
 }  // namespace

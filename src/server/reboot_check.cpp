@@ -19,7 +19,7 @@
 
 #include "attr/thing.h"
 #include "check/check.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "zones/zones.h"
 
@@ -35,7 +35,7 @@ const std::string what = "the check of the new configuration and zones";
 
 struct checking {
   checking(pid_t pid, int out, std::function<void(std::vector<std::string>)> done)
-      : pid(pid), out(event::Context(), out), timer(event::Context()), done(std::move(done)) {}
+      : pid(pid), out(exec::Context(), out), timer(exec::Context()), done(std::move(done)) {}
 
   pid_t pid;
   asio::posix::stream_descriptor out;  // the check's standard output
@@ -134,7 +134,7 @@ std::optional<int> RunRebootCheck(int argc, char** argv) {
 
 void CheckBeforeReboot(const std::string& binary, const std::vector<std::string>& args,
                        std::function<void(std::vector<std::string>)> done) {
-  auto& context = event::Context();
+  auto& context = exec::Context();
   auto cannot = [&](const std::string& why) {
     asio::post(context, [done = std::move(done), why] { done({what + " could not run: " + why}); });
   };

@@ -17,7 +17,7 @@ namespace server {
 std::optional<int> RunRebootCheck(int argc, char** argv);
 
 // Runs `binary` with `args` (the first its own name) as a check, within a
-// time bound, and then `done` on event::Context() with nothing when the
+// time bound, and then `done` on exec::Context() with nothing when the
 // configuration and zones can be rebooted into; else with what is wrong: a
 // first line that says so, then the errors found, one a line.
 void CheckBeforeReboot(const std::string& binary, const std::vector<std::string>& args,

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <array>
+#include <asio/error.hpp>
 #include <asio/posix/stream_descriptor.hpp>
+#include <asio/post.hpp>
 #include <asio/steady_timer.hpp>
+#include <asio/strand.hpp>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -16,7 +19,7 @@
 #include <utility>
 
 #include "comms/comms.h"
-#include "event/pool.h"
+#include "exec/pool.h"
 #include "logging/log.h"
 #include "players/kept.h"
 #include "server/reboot.h"
@@ -28,7 +31,6 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto bound = 10s;  // the whole shutdown
-constexpr auto checkEvery = 10ms;
 
 constexpr std::array handled = {SIGHUP, SIGINT, SIGTERM};
 
@@ -73,7 +75,7 @@ struct signalReader {
 };
 
 signalReader& reader() {
-  static signalReader r{{}, asio::posix::stream_descriptor(event::Context()), false};
+  static signalReader r{{}, asio::posix::stream_descriptor(exec::Context()), false};
   return r;
 }
 
@@ -118,40 +120,39 @@ void awaitSignal() {
   });
 }
 
-struct waiting {
-  asio::steady_timer timer;
-  std::chrono::steady_clock::time_point deadline;
-};
-
-// Checks every `checkEvery` whether every connection has closed.
-void awaitClosed(std::shared_ptr<waiting> w) {
-  w->timer.expires_after(checkEvery);
-  w->timer.async_wait([w](const std::error_code& ec) {
-    if (ec) return;
-    if (comms::Connections() == 0) {
-      LOG("Shutdown: every connection closed");
-      reportUnsaved();
-      LOG("Server stopped.");
-      event::Stop();
-      return;
-    }
-    if (std::chrono::steady_clock::now() < w->deadline) {
-      comms::ShutdownAll();  // a connection accepted as accepting stopped
-      awaitClosed(w);
-      return;
-    }
-    const auto left = stats::List();
-    std::string names;
-    for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
-    LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}", bound.count(),
-        comms::Connections(), names.empty() ? "nobody" : names);
+// Ends the process once every connection has closed, or at `bound`.
+void closed(bool all) {
+  if (all) {
+    LOG("Shutdown: every connection closed");
     reportUnsaved();
-    flushLog();
-    std::_Exit(EXIT_FAILURE);
-  });
+    LOG("Server stopped.");
+    exec::Stop();
+    return;
+  }
+  const auto left = stats::List();
+  std::string names;
+  for (const auto& n : left) names += (names.empty() ? "" : ", ") + n;
+  LOG("Shutdown: not finished within {}s, {} connections open; not saved: {}", bound.count(),
+      comms::Connections(), names.empty() ? "nobody" : names);
+  reportUnsaved();
+  flushLog();
+  std::_Exit(EXIT_FAILURE);
 }
 
 }  // namespace
+
+void AwaitNoConnections(std::chrono::seconds within, std::function<void()> sweep,
+                        std::function<void(bool all)> done) {
+  auto deadline = std::make_shared<asio::steady_timer>(asio::make_strand(exec::Context()), within);
+  deadline->async_wait([deadline, done = std::move(done)](const std::error_code& ec) {
+    comms::WatchConnections({});  // past the deadline nothing more is swept
+    done(ec == asio::error::operation_aborted || comms::Connections() == 0);
+  });
+  // The cancel goes through the timer's strand, never beside its handler.
+  comms::WatchConnections(
+      {std::move(sweep),
+       [deadline] { asio::post(deadline->get_executor(), [deadline] { deadline->cancel(); }); }});
+}
 
 void BlockSignals() {
   const sigset_t set = handledSet();
@@ -194,9 +195,8 @@ bool Shutdown(std::string_view why) {
   LOG("Shutdown: closing {} connections, {} players in the world", comms::Connections(),
       stats::Len());
   comms::ShutdownAll();
-  auto w = std::make_shared<waiting>(
-      waiting{asio::steady_timer(event::Context()), std::chrono::steady_clock::now() + bound});
-  awaitClosed(std::move(w));
+  // A connection accepted as accepting stopped is closed as well.
+  AwaitNoConnections(bound, comms::ShutdownAll, closed);
   return true;
 }
 

@@ -6,6 +6,8 @@
 // of ending the process.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string_view>
 
@@ -17,8 +19,8 @@ namespace server {
 // mask and the ignored SIGPIPE survive the exec of a reboot.
 void BlockSignals();
 
-// Reads the handled signals on event::Context(). Call once, before
-// event::Run; signals that arrived earlier are read as soon as it runs.
+// Reads the handled signals on exec::Context(). Call once, before
+// exec::Run; signals that arrived earlier are read as soon as it runs.
 void HandleSignals();
 
 // Holds the signal reader: while the lock lives no signal is read, so every
@@ -27,12 +29,19 @@ std::unique_lock<std::mutex> HoldSignals();
 
 // Stops accepting, takes every player out of the world as QUIT does (the
 // rest is saved), closes every connection with its farewell and then stops
-// event::Run, all within 10 s; past that the process exits with a failure
+// exec::Run, all within 10 s; past that the process exits with a failure
 // status, logging who was not saved. Characters whose save failed as they
 // left are tried once more and those still unsaved named in the log
 // ("Shutdown: characters never saved: NAMES"). `why` goes to the log. False,
 // with nothing done, when a shutdown or reboot is under way.
 bool Shutdown(std::string_view why);
+
+// Waits, at most `within`, for every connection to close or be handed over,
+// told when the last one goes: `sweep` (comms::ShutdownAll or HandOverAll) is
+// applied again whenever a connection opens meanwhile. Then `done` runs on
+// exec::Context(), told whether every connection went.
+void AwaitNoConnections(std::chrono::seconds within, std::function<void()> sweep,
+                        std::function<void(bool all)> done);
 
 // Claims the stop for a reboot; false when a shutdown or reboot is under way.
 // While the reboot is under way signals are left pending, unread.

@@ -4,7 +4,7 @@
 #include <memory>
 #include <utility>
 
-#include "event/pool.h"
+#include "exec/pool.h"
 
 namespace server {
 namespace {
@@ -30,7 +30,7 @@ void await(std::shared_ptr<ticker> t) {
 void Every(std::chrono::seconds rate, std::function<void()> tick) {
   if (rate <= std::chrono::seconds(0)) return;
   auto t =
-      std::make_shared<ticker>(ticker{asio::steady_timer(event::Context()), rate, std::move(tick)});
+      std::make_shared<ticker>(ticker{asio::steady_timer(exec::Context()), rate, std::move(tick)});
   t->timer.expires_after(rate);
   await(std::move(t));
 }

@@ -6,7 +6,7 @@
 
 namespace server {
 
-// Calls `tick` every `rate` on event::Context(), for ever. A tick due while
+// Calls `tick` every `rate` on exec::Context(), for ever. A tick due while
 // the previous one still runs waits; the ones after it are dropped. A rate of
 // zero or less never ticks.
 void Every(std::chrono::seconds rate, std::function<void()> tick);

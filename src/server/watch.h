@@ -19,7 +19,7 @@ std::uint64_t CommandsRun();
 std::string MetricsText();
 
 // When Stats.MetricsPort is not 0: listens on Stats.MetricsHost and answers
-// GET /metrics on event::Context() (metrics_http.cpp), logging "Accepting
+// GET /metrics on exec::Context() (metrics_http.cpp), logging "Accepting
 // metrics connections on: %s". A failure to set it up is logged as for the
 // game's listener and the server runs without it.
 void ServeMetrics();

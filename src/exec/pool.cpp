@@ -1,4 +1,6 @@
-#include "event/pool.h"
+#include "exec/pool.h"
+
+#include <sched.h>
 
 #include <algorithm>
 #include <asio/executor_work_guard.hpp>
@@ -6,11 +8,10 @@
 #include <asio/steady_timer.hpp>
 #include <atomic>
 #include <memory>
-#include <sched.h>
 #include <thread>
 #include <vector>
 
-namespace event {
+namespace exec {
 namespace {
 
 struct contexts {
@@ -74,4 +75,4 @@ void After(std::chrono::nanoseconds delay, std::function<void()> task) {
   });
 }
 
-}  // namespace event
+}  // namespace exec

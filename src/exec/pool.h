@@ -14,7 +14,7 @@ namespace asio {
 class io_context;
 }  // namespace asio
 
-namespace event {
+namespace exec {
 
 // The context of timers, listeners and signals; made on first use and never
 // destroyed.
@@ -41,4 +41,4 @@ void After(std::chrono::nanoseconds delay, std::function<void()> task);
 // Makes Run return once the work in hand is done; pending timers stay queued.
 void Stop();
 
-}  // namespace event
+}  // namespace exec
