@@ -25,7 +25,8 @@
 #define RELEASE(...) LODESTAR_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
 #define RELEASE_SHARED(...) LODESTAR_THREAD_ATTRIBUTE(release_shared_capability(__VA_ARGS__))
 #define TRY_ACQUIRE(...) LODESTAR_THREAD_ATTRIBUTE(try_acquire_capability(__VA_ARGS__))
-#define TRY_ACQUIRE_SHARED(...) LODESTAR_THREAD_ATTRIBUTE(try_acquire_shared_capability(__VA_ARGS__))
+#define TRY_ACQUIRE_SHARED(...) \
+  LODESTAR_THREAD_ATTRIBUTE(try_acquire_shared_capability(__VA_ARGS__))
 #define ASSERT_CAPABILITY(x) LODESTAR_THREAD_ATTRIBUTE(assert_capability(x))
 #define RETURN_CAPABILITY(x) LODESTAR_THREAD_ATTRIBUTE(lock_returned(x))
 #define NO_THREAD_SAFETY_ANALYSIS LODESTAR_THREAD_ATTRIBUTE(no_thread_safety_analysis)

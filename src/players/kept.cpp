@@ -18,7 +18,7 @@ using namespace std::chrono_literals;
 constexpr std::chrono::seconds firstDelay = 1s, longestDelay = 1min;
 
 struct keeper {
-  locks::Mutex mu;                                                       // held while a kept file is written
+  locks::Mutex mu;  // held while a kept file is written
   std::map<std::string, PlayerFile, std::less<>> files GUARDED_BY(mu);  // by account
   std::chrono::seconds delay GUARDED_BY(mu) = firstDelay;               // before the next try
   bool scheduled GUARDED_BY(mu) = false;
