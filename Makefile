@@ -13,6 +13,8 @@ run: bootstrap
 	./build/release/src/server/lodestar
 
 test: bootstrap
+	cmake --preset tsa >/dev/null
+	cmake --build --preset tsa -j $(JOBS)
 	cmake --preset asan >/dev/null
 	cmake --build --preset asan -j $(JOBS)
 	ctest --preset asan

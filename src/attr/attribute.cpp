@@ -1,24 +1,23 @@
 #include "attr/attribute.h"
 
-#include <mutex>
-#include <shared_mutex>
+#include "locks/mutex.h"
 
 namespace attr {
 
 std::shared_ptr<has::Thing> Attribute::Parent() const {
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   return parent.lock();
 }
 
 void Attribute::SetParent(const std::shared_ptr<has::Thing>& p) {
   if (isNull()) return;  // the shared null object belongs to no Thing
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   parent = p;
 }
 
 void Attribute::Free() {
   if (isNull()) return;
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   parent.reset();
 }
 

@@ -57,7 +57,7 @@ class Attribute : public virtual has::Attribute {
 
   const SetMask sets;  // and nullBit for a null object
   mutable internal::RWLock mu;
-  std::weak_ptr<has::Thing> parent;  // GUARDED_BY(mu)
+  std::weak_ptr<has::Thing> parent GUARDED_BY(mu);
 };
 
 }  // namespace attr

@@ -78,10 +78,9 @@ class Inventory final : public Attribute,
   // location). Called before locking, to find the lock to take.
   std::shared_ptr<has::Inventory> Outermost() override;
 
-  void Lock() override { lock.Lock(); }
-  // REQUIRES: the calling thread holds the lock.
-  void Unlock() override { lock.Unlock(); }
-  void TakeTurn() override { lock.TakeTurn(); }
+  void Lock() override ACQUIRE(lock) { lock.Lock(); }
+  void Unlock() override RELEASE(lock) { lock.Unlock(); }
+  void TakeTurn() override REQUIRES(lock) { lock.TakeTurn(); }
   void EndTurn() override { lock.EndTurn(); }
   std::uint64_t LockID() const override { return lock.LockID(); }
 

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 
-#include <mutex>
-#include <shared_mutex>
-
 #include "attr/find.h"
 #include "attr/thing.h"
+#include "locks/mutex.h"
 
 namespace attr {
 namespace {
@@ -28,22 +26,22 @@ std::shared_ptr<Locate> NewLocate(const std::shared_ptr<has::Inventory>& where) 
 void* Locate::OfferSet(has::Set) noexcept { return static_cast<has::Locate*>(this); }
 
 std::shared_ptr<has::Inventory> Locate::Origin() const {
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   return origin.lock();
 }
 
 std::shared_ptr<has::Inventory> Locate::Where() const {
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   return where.lock();
 }
 
 void Locate::SetOrigin(const std::shared_ptr<has::Inventory>& inv) {
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   origin = inv;
 }
 
 void Locate::SetWhere(const std::shared_ptr<has::Inventory>& inv) {
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   where = inv;
 }
 
@@ -58,7 +56,7 @@ std::vector<std::string> Locate::Dump() const {
 
 void Locate::Free() {
   {
-    std::unique_lock lock(mu);
+    locks::MutexLock lock(mu);
     where.reset();
     origin.reset();
   }

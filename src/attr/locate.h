@@ -45,8 +45,8 @@ class Locate final : public Attribute, public has::Locate {
  private:
   mutable internal::RWLock mu;
   // Do not own: inventories live as long as their Things.
-  std::weak_ptr<has::Inventory> where;   // GUARDED_BY(mu)
-  std::weak_ptr<has::Inventory> origin;  // GUARDED_BY(mu)
+  std::weak_ptr<has::Inventory> where GUARDED_BY(mu);
+  std::weak_ptr<has::Inventory> origin GUARDED_BY(mu);
 };
 
 // A Locate in `where` without an origin.

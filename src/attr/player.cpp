@@ -7,6 +7,7 @@
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "attr/veto.h"
+#include "locks/mutex.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "text/text.h"
@@ -87,7 +88,7 @@ bool Player::TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_po
   if (perMinute <= 0) return true;
   using minutes = std::chrono::duration<double, std::ratio<60>>;
   const auto most = static_cast<double>(perMinute);
-  std::lock_guard lock(tellMu);
+  locks::MutexLock lock(tellMu);
   tellsLeft = tellsAt ? std::min(most, tellsLeft + minutes(now - *tellsAt).count() * most) : most;
   tellsAt = now;
   if (tellsLeft < 1) return false;

@@ -12,7 +12,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -22,6 +21,7 @@
 #include "attr/attribute.h"
 #include "has/player.h"
 #include "has/veto.h"
+#include "locks/mutex.h"
 
 namespace attr {
 
@@ -102,10 +102,10 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   std::atomic<has::PromptStyle> promptStyle;
   std::atomic<bool> colour{true};
   Account acct;
-  std::mutex tellMu;
-  double tellsLeft = 0;  // GUARDED_BY(tellMu): TELLs left in the allowance at tellsAt
-  // GUARDED_BY(tellMu): the last TELL taken; none yet: the allowance is full.
-  std::optional<std::chrono::steady_clock::time_point> tellsAt;
+  locks::Mutex tellMu;
+  double tellsLeft GUARDED_BY(tellMu) = 0;  // TELLs left in the allowance at tellsAt
+  // The last TELL taken; none yet: the allowance is full.
+  std::optional<std::chrono::steady_clock::time_point> tellsAt GUARDED_BY(tellMu);
 };
 
 // A player writing to `writer`, prompt style StyleBrief, empty account.

@@ -1,27 +1,27 @@
 #include "attr/start.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "attr/find.h"
 #include "attr/thing.h"
 #include "config/random.h"
+#include "locks/mutex.h"
 
 namespace attr {
 namespace {
 
 // Every live, unfreed Start in order of making. A Start leaves it when freed
 // or destroyed, so Pick never names a location that no longer exists.
-std::mutex registryMu;
-std::vector<const Start*> registry;  // GUARDED_BY(registryMu)
+locks::Mutex registryMu;
+std::vector<const Start*> registry GUARDED_BY(registryMu);
 
 void enter(const Start* start) {
-  std::lock_guard lock(registryMu);
+  locks::MutexLock lock(registryMu);
   registry.push_back(start);
 }
 
 void leave(const Start* start) {
-  std::lock_guard lock(registryMu);
+  locks::MutexLock lock(registryMu);
   std::erase(registry, start);
 }
 
@@ -61,7 +61,7 @@ std::shared_ptr<has::Inventory> PickStart() {
   std::shared_ptr<has::Thing> where;
   {
     // The lock also keeps the chosen Start from being destroyed meanwhile.
-    std::lock_guard lock(registryMu);
+    locks::MutexLock lock(registryMu);
     if (registry.empty()) return nullptr;
     where = registry[config::Random(static_cast<std::int64_t>(registry.size()))]->Parent();
   }

@@ -1,8 +1,6 @@
 #include "attr/thing.h"
 
 #include <iterator>
-#include <mutex>
-#include <shared_mutex>
 #include <utility>
 
 #include "attr/find.h"
@@ -10,6 +8,7 @@
 #include "attr/internal/registry.h"
 #include "attr/internal/uid.h"
 #include "config/settings.h"
+#include "locks/mutex.h"
 #include "logging/log.h"
 #include "text/dictionary.h"
 #include "text/text.h"
@@ -76,7 +75,7 @@ std::string Ident(const void* address, std::string_view kind) {
 void Thing::Add(std::vector<std::shared_ptr<has::Attribute>> add) {
   // Not owned by a shared_ptr (only in tests of attributes): no parent.
   const std::shared_ptr<has::Thing> self = weak_from_this().lock();
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   attrs.reserve(attrs.size() + add.size());
   for (auto& a : add) {
     a->SetParent(self);
@@ -86,7 +85,7 @@ void Thing::Add(std::vector<std::shared_ptr<has::Attribute>> add) {
 }
 
 void Thing::Remove(std::vector<std::shared_ptr<has::Attribute>> remove) {
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   for (auto r = remove.rbegin(); r != remove.rend(); ++r) {
     for (auto e = attrs.rbegin(); e != attrs.rend(); ++e) {
       if (e->attr != *r) continue;
@@ -99,7 +98,7 @@ void Thing::Remove(std::vector<std::shared_ptr<has::Attribute>> remove) {
 
 std::vector<std::shared_ptr<has::Attribute>> Thing::Attrs() const {
   std::vector<std::shared_ptr<has::Attribute>> list;
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   list.reserve(attrs.size());
   for (const auto& e : attrs) list.push_back(e.attr);
   return list;
@@ -107,7 +106,7 @@ std::vector<std::shared_ptr<has::Attribute>> Thing::Attrs() const {
 
 std::shared_ptr<void> Thing::Find(has::Set set) const {
   const SetMask bit = Bit(set);
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   for (const auto& e : attrs) {
     if (e.sets & bit) return std::shared_ptr<void>(e.attr, e.attr->Offer(set));
   }
@@ -119,14 +118,16 @@ bool Thing::Collectable() const {
   return !locate || !static_cast<has::Locate*>(locate.get())->Origin();
 }
 
-std::shared_ptr<has::Thing> Thing::Copy() const {
+// Unchecked: the copy's list is filled without its lock, which the analysis
+// cannot know nobody else can take yet.
+std::shared_ptr<has::Thing> Thing::Copy() const NO_THREAD_SAFETY_ANALYSIS {
   // Attribute operations run on a snapshot, without the Thing's lock: an
   // attribute may look its parent up while it works.
   // The snapshot is the copy's own list, so a copy makes one list, not two;
   // nobody else sees the new Thing before born().
   auto t = std::make_shared<Thing>(internal::TakeUID());
   {
-    std::shared_lock lock(mu);
+    locks::ReaderLock lock(mu);
     // Room for the Locate a copy without one gets when it is first put somewhere.
     t->attrs.reserve(attrs.size() + 1);
     t->attrs = attrs;
@@ -182,7 +183,7 @@ void Thing::Free() {
 void Thing::freeOne() {
   std::vector<Entry> freed;
   {
-    std::unique_lock lock(mu);
+    locks::MutexLock lock(mu);
     if (unique && attrs.empty()) LOG("Warning, already freed: {}", String());
     freed.swap(attrs);
   }
@@ -197,7 +198,7 @@ void Thing::NotUnique() {
   // An alias set answers to its Thing's UID: without one, it drops the entry
   // (a template read from a zone must not go on answering to its old UID).
   const std::shared_ptr<has::Thing> self = weak_from_this().lock();
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   for (const auto& e : attrs) {
     if (e.sets & Bit(has::Set::Alias)) e.attr->SetParent(self);
   }

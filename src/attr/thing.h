@@ -71,7 +71,7 @@ class Thing final : public has::Thing, public std::enable_shared_from_this<Thing
     SetMask sets;
   };
   mutable internal::RWLock mu;
-  std::vector<Entry> attrs;  // GUARDED_BY(mu), in the order added
+  std::vector<Entry> attrs GUARDED_BY(mu);  // in the order added
 };
 
 // A new unique Thing (next UID, counted) holding `attrs` in order.

@@ -11,7 +11,7 @@
 namespace cmd {
 namespace {
 
-void status(state& s, const profile& p) {
+void status(state& s, const profile& p) REQUIRES(profilesLock()) {
   if (p.running) {
     s.msg.Actor->SendGood(p.name, " is running.");
   } else {
@@ -20,8 +20,8 @@ void status(state& s, const profile& p) {
 }
 
 // The action word on one profile: ON/START/RUN, OFF/STOP/END, or none.
-void startStopStatus(state& s, profile& p, const std::string* action) {
-  std::lock_guard lock(profilesLock());
+void startStopStatus(state& s, profile& p, const std::string* action) EXCLUDES(profilesLock()) {
+  locks::MutexLock lock(profilesLock());
   if (!action) {
     status(s, p);
     return;
@@ -59,7 +59,7 @@ void startStopStatus(state& s, profile& p, const std::string* action) {
 void debug::process(state& s) {
   if (operatorRefused(s, "#DEBUG", config::Debug.AllowDebug, "Debug.AllowDebug")) return;
   if (s.words.empty()) {
-    std::lock_guard lock(profilesLock());
+    locks::MutexLock lock(profilesLock());
     for (auto* p : allProfiles()) status(s, *p);
   } else if (auto* p = findProfile(s.words[0])) {
     startStopStatus(s, *p, s.words.size() > 1 ? &s.words[1] : nullptr);

@@ -146,8 +146,8 @@ std::vector<profile*> allProfiles() {
   return {&t.mem, &t.cpu, &t.block};
 }
 
-std::mutex& profilesLock() {
-  static std::mutex mu;
+locks::Mutex& profilesLock() {
+  static locks::Mutex mu;
   return mu;
 }
 

@@ -6,17 +6,20 @@
 // acting at once cannot both start or both stop it.
 #pragma once
 
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "locks/mutex.h"
+
 namespace cmd {
+
+locks::Mutex& profilesLock();
 
 struct profile {
   std::string name;
-  bool running = false;  // GUARDED_BY(profiles lock)
+  bool running GUARDED_BY(profilesLock()) = false;
   // Begins recording; an error text on failure.
   std::optional<std::string> (*start)();
   // Ends recording and writes the file; an error text on failure.
@@ -24,9 +27,8 @@ struct profile {
 };
 
 // The profile for the upper-case `word` ("MEMPROF", "CPUPROF", "BLOCKPROF"),
-// or nullptr; with the lock that guards every profile's running flag.
+// or nullptr. profilesLock() guards every profile's running flag.
 profile* findProfile(std::string_view word);
-std::mutex& profilesLock();
 // Every profile, for the status report.
 std::vector<profile*> allProfiles();
 

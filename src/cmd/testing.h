@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +21,7 @@
 #include "attr/player.h"
 #include "attr/thing.h"
 #include "cmd/state.h"
+#include "locks/mutex.h"
 
 namespace cmd::testing {
 
@@ -29,7 +29,7 @@ namespace cmd::testing {
 class Recorder : public has::Writer {
  public:
   has::WriteResult Write(std::string_view data) override {
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     received.append(data);
     ++writes;
     return {data.size(), {}};
@@ -37,35 +37,35 @@ class Recorder : public has::Writer {
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
                                std::string_view suffix, has::Drop drop) override {
     {
-      std::lock_guard lock(mu);
+      locks::MutexLock lock(mu);
       droppable = droppable || drop == has::Drop::whenBehind;
     }
     return has::Writer::WriteShared(text, suffix, drop);
   }
   // What was received since the last Take, and how many writes it took.
   std::string Take() {
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     writes = 0;
     droppable = false;
     return std::exchange(received, {});
   }
   // Whether a write since the last Take was marked has::Drop::whenBehind.
   bool Droppable() {
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     return droppable;
   }
   int Writes() {
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     return writes;
   }
   void Hangup() override { hungUp = true; }
   bool HungUp() const { return hungUp.load(); }
 
  private:
-  std::mutex mu;
-  std::string received;  // GUARDED_BY(mu)
-  int writes = 0;        // GUARDED_BY(mu)
-  bool droppable = false;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  std::string received GUARDED_BY(mu);
+  int writes GUARDED_BY(mu) = 0;
+  bool droppable GUARDED_BY(mu) = false;
   std::atomic<bool> hungUp{false};
 };
 

@@ -6,13 +6,13 @@
 #include <boost/stacktrace.hpp>
 #include <cstdint>
 #include <exception>
-#include <mutex>
 #include <utility>
 
 #include "config/random.h"
 #include "config/settings.h"
 #include "exec/pool.h"
 #include "has/naming.h"
+#include "locks/mutex.h"
 #include "logging/log.h"
 #include "text/text.h"
 
@@ -26,11 +26,11 @@ using Timer =
 
 std::atomic<std::int64_t> undecided{0};  // events neither delivered nor cancelled
 
-std::mutex scriptMu;
-std::shared_ptr<const Script> script;  // GUARDED_BY(scriptMu); nullptr: log only
+locks::Mutex scriptMu;
+std::shared_ptr<const Script> script GUARDED_BY(scriptMu);  // nullptr: log only
 
 std::shared_ptr<const Script> currentScript() {
-  std::lock_guard lock(scriptMu);
+  locks::MutexLock lock(scriptMu);
   return script;
 }
 
@@ -152,7 +152,7 @@ std::int64_t Pending() { return undecided.load(std::memory_order_relaxed); }
 
 void SetScript(Script s) {
   auto installed = std::make_shared<const Script>(std::move(s));
-  std::lock_guard lock(scriptMu);
+  locks::MutexLock lock(scriptMu);
   script = std::move(installed);
 }
 

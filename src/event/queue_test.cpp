@@ -104,7 +104,7 @@ class QueueTest : public testing::Test {
   const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
   std::mutex mu;
   std::condition_variable changed;
-  std::vector<Ran> ran;  // GUARDED_BY(mu)
+  std::vector<Ran> ran;  // guarded by mu (waited on through `changed`)
 };
 
 TEST_F(QueueTest, RunsNoSoonerThanOneSecond) {

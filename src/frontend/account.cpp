@@ -147,7 +147,7 @@ bool taken(const std::string& hash) {
 
 void write(Frontend::state& f) {
   auto& a = AccountsInUse();
-  std::lock_guard lock(a.mu);
+  locks::MutexLock lock(a.mu);
   // Asked again under the lock: connections from one address may have come
   // this far together.
   if (!allowed(f)) return;

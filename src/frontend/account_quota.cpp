@@ -9,14 +9,14 @@ namespace frontend {
 bool AccountQuota::Allows(const std::string& host, Clock::time_point now) {
   const auto limit = config::Login.AccountsPerHour;
   if (limit <= 0) return true;
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   const auto at = hosts.find(host);
   return at == hosts.end() || static_cast<std::int64_t>(expireLocked(at, now)) < limit;
 }
 
 void AccountQuota::Created(const std::string& host, Clock::time_point now) {
   if (config::Login.AccountsPerHour <= 0) return;
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   auto at = hosts.find(host);
   if (at == hosts.end()) {
     if (hosts.size() >= maxHosts) {
@@ -33,7 +33,7 @@ void AccountQuota::Created(const std::string& host, Clock::time_point now) {
 }
 
 std::size_t AccountQuota::Size() const {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   return hosts.size();
 }
 

@@ -9,9 +9,10 @@
 #include <chrono>
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "locks/mutex.h"
 
 namespace frontend {
 
@@ -32,10 +33,10 @@ class AccountQuota {
   using table = std::unordered_map<std::string, std::deque<Clock::time_point>>;
   // Drops the times of `at` older than the window and answers how many are
   // left; erases it when none is.
-  std::size_t expireLocked(table::iterator at, Clock::time_point now);
+  std::size_t expireLocked(table::iterator at, Clock::time_point now) REQUIRES(mu);
 
-  mutable std::mutex mu;
-  table hosts;  // GUARDED_BY(mu): each address's creation times, oldest first
+  mutable locks::Mutex mu;
+  table hosts GUARDED_BY(mu);  // each address's creation times, oldest first
 };
 
 // The process-wide quota of account creation.

@@ -3,20 +3,21 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "locks/mutex.h"
 
 namespace frontend {
 
 struct Session;
 
 struct Accounts {
-  std::mutex mu;
-  std::unordered_set<std::string> inUse;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  std::unordered_set<std::string> inUse GUARDED_BY(mu);
   // The session of each logged-in account, for a takeover.
-  std::unordered_map<std::string, std::shared_ptr<Session>> sessions;  // GUARDED_BY(mu)
+  std::unordered_map<std::string, std::shared_ptr<Session>> sessions GUARDED_BY(mu);
 };
 
 Accounts& AccountsInUse();

@@ -51,11 +51,12 @@ Frontend::Frontend(logging::Conn log, std::shared_ptr<has::Writer> output, std::
 
 Frontend::~Frontend() { Close(); }
 
-std::error_code Frontend::Parse(std::string_view input) {
+// Unchecked: the session's lock may stay held past the line (see session.h).
+std::error_code Frontend::Parse(std::string_view input) NO_THREAD_SAFETY_ANALYSIS {
   if (st->err) return st->err;
   // A logged-in front end handles its line holding its session, so that a
   // takeover waits for the line to finish; one taken over only closes.
-  std::unique_lock<std::mutex> hold;
+  std::unique_lock<locks::Mutex> hold;
   if (const auto s = st->session) {
     hold = std::unique_lock(s->mu);
     st->holding = true;
@@ -90,17 +91,18 @@ has::WriteResult Frontend::Write(std::string_view data) {
   return st->output->Write(text);
 }
 
-void Frontend::Close() {
+// Unchecked: the session's lock may be held already by this task (`holding`).
+void Frontend::Close() NO_THREAD_SAFETY_ANALYSIS {
   if (st->err) return;
   st->err = ClosedError();
   st->forgetPassword();  // a connection may end in the middle of account creation
-  std::unique_lock<std::mutex> hold;
+  std::unique_lock<locks::Mutex> hold;
   if (st->session && !st->holding) hold = std::unique_lock(st->session->mu);
   // A front end taken over has neither player nor account any more.
   if (st->player && stats::Find(st->player)) cmd::Leave(st->player);
   if (!st->account.empty()) {
     auto& a = AccountsInUse();
-    std::lock_guard lock(a.mu);
+    locks::MutexLock lock(a.mu);
     a.inUse.erase(st->account);
     if (auto it = a.sessions.find(st->account); it != a.sessions.end() && it->second == st->session) {
       a.sessions.erase(it);

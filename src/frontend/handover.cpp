@@ -103,7 +103,7 @@ class holdSession {
 
  private:
   Frontend::state& st;
-  std::unique_lock<std::mutex> hold;
+  std::unique_lock<locks::Mutex> hold;
 };
 
 }  // namespace

@@ -150,7 +150,7 @@ void passwordProcess(Frontend::state& f) {
   if (!character) return corrupted(f);
   {
     auto& a = AccountsInUse();
-    std::lock_guard lock(a.mu);
+    locks::MutexLock lock(a.mu);
     if (a.inUse.count(f.trying)) {
       // A takeover moves the character already in play: the one read here
       // is not needed whatever the answer.
@@ -181,7 +181,7 @@ void passwordProcess(Frontend::state& f) {
 
 bool claimAccount(Frontend::state& f, const std::string& hash) {
   auto& a = AccountsInUse();
-  std::lock_guard lock(a.mu);
+  locks::MutexLock lock(a.mu);
   if (!a.inUse.insert(hash).second) return false;
   f.account = hash;
   OpenSession(f, a);

@@ -17,7 +17,7 @@ std::chrono::seconds accountDelay(int failures) {
 
 LoginThrottle::Failures LoginThrottle::Failed(const std::string& account, const std::string& host,
                                               Clock::time_point now) {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   auto& a = countLocked(accounts, account, now);
   a.failures = std::min(a.failures + 1, maxFailures);
   a.last = now;
@@ -30,20 +30,20 @@ LoginThrottle::Failures LoginThrottle::Failed(const std::string& account, const 
 }
 
 void LoginThrottle::Succeeded(const std::string& account) {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   accounts.erase(account);
 }
 
 LoginThrottle::Clock::time_point LoginThrottle::NotBefore(const std::string& host,
                                                           const std::string& account) const {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   const auto h = notBeforeLocked(hosts, host);
   return account.empty() ? h : std::max(h, notBeforeLocked(accounts, account));
 }
 
 bool LoginThrottle::Admit(const std::string& account, const std::string& host,
                           Clock::time_point now) {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   if (now < notBeforeLocked(accounts, account) || now < notBeforeLocked(hosts, host)) return false;
   // Checks under way at once must not all go through: each holds the
   // others back as its failure would.
@@ -56,7 +56,7 @@ bool LoginThrottle::Admit(const std::string& account, const std::string& host,
 }
 
 std::size_t LoginThrottle::Size() const {
-  std::lock_guard lock(mu);
+  locks::MutexLock lock(mu);
   return accounts.size() + hosts.size();
 }
 

@@ -17,9 +17,10 @@
 
 #include <chrono>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <unordered_map>
+
+#include "locks/mutex.h"
 
 namespace frontend {
 
@@ -68,9 +69,9 @@ class LoginThrottle {
   static entry& countLocked(table& t, const std::string& key, Clock::time_point now);
   static Clock::time_point notBeforeLocked(const table& t, const std::string& key);
 
-  mutable std::mutex mu;
-  table accounts;  // GUARDED_BY(mu)
-  table hosts;     // GUARDED_BY(mu)
+  mutable locks::Mutex mu;
+  table accounts GUARDED_BY(mu);
+  table hosts GUARDED_BY(mu);
 };
 
 // The process-wide throttle of the login dialogue.

@@ -24,7 +24,8 @@ void takeoverProcess(Frontend::state& f);
 
 // Moves the character of the session `s` from its front end to `f`, tells
 // the old connection and ends it. False when the session has ended.
-bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) {
+// Unchecked: the session's lock stays held past the line (see session.h).
+bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) NO_THREAD_SAFETY_ANALYSIS {
   std::unique_lock hold(s->mu);
   Frontend::state* old = s->owner;
   if (!old || !old->player) return false;
@@ -64,7 +65,7 @@ void takeoverProcess(Frontend::state& f) {
   std::shared_ptr<Session> s;
   {
     auto& a = AccountsInUse();
-    std::lock_guard lock(a.mu);
+    locks::MutexLock lock(a.mu);
     if (auto it = a.sessions.find(f.trying); it != a.sessions.end()) s = it->second;
   }
   if (!s || !takeOver(f, s)) {
@@ -133,7 +134,8 @@ void changed(Frontend::state& f) {
 
 }  // namespace
 
-void OpenSession(Frontend::state& f, Accounts& a) {
+// Unchecked: the new session's lock stays held past the line (see session.h).
+void OpenSession(Frontend::state& f, Accounts& a) NO_THREAD_SAFETY_ANALYSIS {
   f.session = std::make_shared<Session>();
   f.session->owner = &f;
   // Held until this line is done: a takeover must not find the front end

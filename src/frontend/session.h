@@ -8,23 +8,23 @@
 #pragma once
 
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "frontend/stages.h"
+#include "locks/mutex.h"
 #include "recordjar/recordjar.h"
 
 namespace frontend {
 
 struct Session {
-  std::mutex mu;
-  Frontend::state* owner = nullptr;  // GUARDED_BY(mu): nullptr once its front end closed
+  locks::Mutex mu;
+  Frontend::state* owner GUARDED_BY(mu) = nullptr;  // nullptr once its front end closed
 };
 
 // Makes `f` the owner of a new session for f.account, held locked until
 // the line being handled is done.
-// REQUIRES: the lock of the accounts in use is held; f.account is set.
-void OpenSession(Frontend::state& f, Accounts& a);
+// REQUIRES: f.account is set.
+void OpenSession(Frontend::state& f, Accounts& a) REQUIRES(a.mu);
 
 // Takes the colour setting and the location from the account record.
 void TakeSettings(Frontend::state& f, const recordjar::Record& account);

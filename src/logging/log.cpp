@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <mutex>
 
+#include "locks/mutex.h"
+
 namespace logging {
 namespace {
 
@@ -57,11 +59,11 @@ void WriteToStderr(bool on) {
 }
 
 struct Capture::Sink : spdlog::sinks::base_sink<std::mutex> {
-  std::vector<std::string> lines;  // guarded by the base sink's mutex
-  std::mutex copyMu;               // guards reads of `lines` against writers
+  locks::Mutex copyMu;  // also held by writers, under the base sink's mutex
+  std::vector<std::string> lines GUARDED_BY(copyMu);
 
   void sink_it_(const spdlog::details::log_msg& msg) override {
-    std::lock_guard lock(copyMu);
+    locks::MutexLock lock(copyMu);
     lines.emplace_back(msg.payload.data(), msg.payload.size());
   }
   void flush_() override {}
@@ -77,17 +79,17 @@ Capture::Capture() : sink(std::make_shared<Sink>()) {
 Capture::~Capture() { sinks()->remove_sink(sink); }
 
 std::vector<std::string> Capture::Lines() const {
-  std::lock_guard lock(sink->copyMu);
+  locks::MutexLock lock(sink->copyMu);
   return sink->lines;
 }
 
 std::size_t Capture::Size() const {
-  std::lock_guard lock(sink->copyMu);
+  locks::MutexLock lock(sink->copyMu);
   return sink->lines.size();
 }
 
 bool Capture::Contains(std::string_view part) const {
-  std::lock_guard lock(sink->copyMu);
+  locks::MutexLock lock(sink->copyMu);
   return std::any_of(sink->lines.begin(), sink->lines.end(),
                      [&](const std::string& l) { return l.find(part) != std::string::npos; });
 }

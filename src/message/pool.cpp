@@ -1,17 +1,17 @@
 #include "message/pool.h"
 
-#include <mutex>
 #include <vector>
 
+#include "locks/mutex.h"
 #include "logging/log.h"
 
 namespace message {
 namespace {
 
 struct Pool {
-  std::mutex mu;
-  std::size_t capacity = 0;                    // GUARDED_BY(mu)
-  std::vector<std::unique_ptr<Buffer>> spare;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  std::size_t capacity GUARDED_BY(mu) = 0;
+  std::vector<std::unique_ptr<Buffer>> spare GUARDED_BY(mu);
 };
 
 Pool& pool() {
@@ -25,7 +25,7 @@ void InitPool(std::int64_t maxPlayers, unsigned cores) {
   auto& p = pool();
   std::size_t capacity = maxPlayers > 0 ? static_cast<std::size_t>(maxPlayers / 128) * 4 * cores : 0;
   {
-    std::lock_guard lock(p.mu);
+    locks::MutexLock lock(p.mu);
     p.capacity = capacity;
     p.spare.clear();
     p.spare.reserve(capacity);
@@ -38,9 +38,12 @@ void InitPool(std::int64_t maxPlayers, unsigned cores) {
 std::unique_ptr<Buffer> AcquireBuffer() {
   auto& p = pool();
   std::unique_ptr<Buffer> b;
-  if (std::unique_lock lock(p.mu, std::try_to_lock); lock && !p.spare.empty()) {
-    b = std::move(p.spare.back());
-    p.spare.pop_back();
+  if (p.mu.try_lock()) {
+    locks::MutexLock lock(p.mu, std::adopt_lock);
+    if (!p.spare.empty()) {
+      b = std::move(p.spare.back());
+      p.spare.pop_back();
+    }
   }
   if (!b) return std::make_unique<Buffer>();
   b->Clear();
@@ -50,19 +53,22 @@ std::unique_ptr<Buffer> AcquireBuffer() {
 void ReleaseBuffer(std::unique_ptr<Buffer> b) {
   if (!b) return;
   auto& p = pool();
-  if (std::unique_lock lock(p.mu, std::try_to_lock); lock && p.spare.size() < p.capacity) {
-    p.spare.push_back(std::move(b));
+  if (p.mu.try_lock()) {
+    locks::MutexLock lock(p.mu, std::adopt_lock);
+    if (p.spare.size() < p.capacity) p.spare.push_back(std::move(b));
   }
 }
 
 std::size_t PoolCapacity() {
-  std::lock_guard lock(pool().mu);
-  return pool().capacity;
+  auto& p = pool();
+  locks::MutexLock lock(p.mu);
+  return p.capacity;
 }
 
 std::size_t PoolSize() {
-  std::lock_guard lock(pool().mu);
-  return pool().spare.size();
+  auto& p = pool();
+  locks::MutexLock lock(p.mu);
+  return p.spare.size();
 }
 
 }  // namespace message

@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "locks/mutex.h"
 #include "text/text.h"
 
 namespace message {
@@ -20,7 +21,7 @@ class sharedText final : public has::SharedText {
   const std::string& Folded(std::string_view suffix, int width) const override {
     std::call_once(once, [&] { first = make(suffix, width); });
     if (first.width == width && first.suffix == suffix) return first.out;
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     for (const auto& f : others) {
       if (f.width == width && f.suffix == suffix) return f.out;
     }
@@ -49,8 +50,8 @@ class sharedText final : public has::SharedText {
   const std::string text;
   mutable std::once_flag once;
   mutable fold first;               // written once, under `once`
-  mutable std::mutex mu;
-  mutable std::deque<fold> others;  // GUARDED_BY(mu); a deque keeps its elements in place
+  mutable locks::Mutex mu;
+  mutable std::deque<fold> others GUARDED_BY(mu);  // a deque keeps its elements in place
   mutable std::once_flag plainOnce;
   mutable std::shared_ptr<const has::SharedText> plain;  // written once, under `plainOnce`
 };

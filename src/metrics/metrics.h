@@ -12,12 +12,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "locks/mutex.h"
 
 namespace metrics {
 
@@ -62,10 +62,10 @@ class Family {
 
   M& With(std::string_view label) {
     {
-      std::shared_lock lock(mu);
+      locks::ReaderLock lock(mu);
       if (auto it = members.find(label); it != members.end()) return *it->second;
     }
-    std::unique_lock lock(mu);
+    locks::MutexLock lock(mu);
     auto [it, added] = members.try_emplace(std::string(label));
     if (added) it->second = make();
     return *it->second;
@@ -74,14 +74,14 @@ class Family {
   // Calls `visit(label, metric)` for every member, in label order.
   template <typename Visit>
   void ForEach(Visit visit) const {
-    std::shared_lock lock(mu);
+    locks::ReaderLock lock(mu);
     for (const auto& [label, m] : members) visit(label, *m);
   }
 
  private:
   const std::function<std::unique_ptr<M>()> make;
-  mutable std::shared_mutex mu;
-  std::map<std::string, std::unique_ptr<M>, std::less<>> members;  // GUARDED_BY(mu)
+  mutable locks::SharedMutex mu;
+  std::map<std::string, std::unique_ptr<M>, std::less<>> members GUARDED_BY(mu);
 };
 
 // Named metrics in registration order, written in the Prometheus text

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
-#include <mutex>
 
 #include "exec/pool.h"
+#include "locks/mutex.h"
 #include "logging/log.h"
 #include "players/write.h"
 #include "text/text.h"
@@ -18,10 +18,10 @@ using namespace std::chrono_literals;
 constexpr std::chrono::seconds firstDelay = 1s, longestDelay = 1min;
 
 struct keeper {
-  std::mutex mu;                                         // held while a kept file is written
-  std::map<std::string, PlayerFile, std::less<>> files;  // GUARDED_BY(mu), by account
-  std::chrono::seconds delay = firstDelay;               // GUARDED_BY(mu): before the next try
-  bool scheduled = false;                                // GUARDED_BY(mu)
+  locks::Mutex mu;  // held while a kept file is written
+  std::map<std::string, PlayerFile, std::less<>> files GUARDED_BY(mu);  // by account
+  std::chrono::seconds delay GUARDED_BY(mu) = firstDelay;               // before the next try
+  bool scheduled GUARDED_BY(mu) = false;
 };
 
 keeper& kept() {
@@ -35,8 +35,7 @@ void logKept(const PlayerFile& f, std::chrono::seconds delay) {
 }
 
 // Writes what it can; the rest is tried again after twice the delay.
-// REQUIRES: k.mu is held.
-std::vector<std::string> writeKept(keeper& k) {
+std::vector<std::string> writeKept(keeper& k) REQUIRES(k.mu) {
   std::vector<std::string> left;
   for (auto it = k.files.begin(); it != k.files.end();) {
     if (internal::writeFile(it->second)) {
@@ -51,11 +50,11 @@ std::vector<std::string> writeKept(keeper& k) {
   return left;
 }
 
-void schedule(keeper& k);
+void schedule(keeper& k) REQUIRES(k.mu);
 
 void retry() {
   auto& k = kept();
-  std::lock_guard lock(k.mu);
+  locks::MutexLock lock(k.mu);
   k.scheduled = false;
   writeKept(k);
   if (k.files.empty()) {
@@ -67,8 +66,7 @@ void retry() {
   schedule(k);
 }
 
-// REQUIRES: k.mu is held.
-void schedule(keeper& k) {
+void schedule(keeper& k) REQUIRES(k.mu) {
   if (k.scheduled) return;
   k.scheduled = true;
   exec::After(k.delay, retry);
@@ -78,7 +76,7 @@ void schedule(keeper& k) {
 
 void Keep(PlayerFile file) {
   auto& k = kept();
-  std::lock_guard lock(k.mu);
+  locks::MutexLock lock(k.mu);
   logKept(file, k.delay);
   auto account = file.account;
   k.files.insert_or_assign(std::move(account), std::move(file));
@@ -87,7 +85,7 @@ void Keep(PlayerFile file) {
 
 std::optional<std::string> Kept(std::string_view account) {
   auto& k = kept();
-  std::lock_guard lock(k.mu);
+  locks::MutexLock lock(k.mu);
   auto it = k.files.find(account);
   if (it == k.files.end()) return std::nullopt;
   return it->second.text;
@@ -95,13 +93,13 @@ std::optional<std::string> Kept(std::string_view account) {
 
 std::vector<std::string> SaveKept() {
   auto& k = kept();
-  std::lock_guard lock(k.mu);
+  locks::MutexLock lock(k.mu);
   return writeKept(k);
 }
 
 std::vector<std::string> Unsaved() {
   auto& k = kept();
-  std::lock_guard lock(k.mu);
+  locks::MutexLock lock(k.mu);
   std::vector<std::string> names;
   for (const auto& [account, f] : k.files) names.push_back(f.name);
   std::sort(names.begin(), names.end());
@@ -113,14 +111,14 @@ bool internal::superseding(const std::vector<std::string>& accounts,
   auto& k = kept();
   std::vector<PlayerFile> replaced;
   {
-    std::lock_guard lock(k.mu);
+    locks::MutexLock lock(k.mu);
     for (const auto& a : accounts) {
       if (auto node = k.files.extract(a)) replaced.push_back(std::move(node.mapped()));
     }
   }
   if (write()) return true;
   if (!replaced.empty()) {
-    std::lock_guard lock(k.mu);
+    locks::MutexLock lock(k.mu);
     for (auto& f : replaced) {
       auto account = f.account;
       k.files.try_emplace(std::move(account), std::move(f));

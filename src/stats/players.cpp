@@ -1,9 +1,9 @@
 #include "stats/players.h"
 
 #include <algorithm>
-#include <mutex>
 
 #include "attr/find.h"
+#include "locks/mutex.h"
 #include "logging/log.h"
 #include "text/unicode.h"
 
@@ -11,8 +11,8 @@ namespace stats {
 namespace {
 
 struct List {
-  std::mutex mu;
-  std::vector<std::shared_ptr<has::Thing>> players;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  std::vector<std::shared_ptr<has::Thing>> players GUARDED_BY(mu);
 };
 
 List& list() {
@@ -23,13 +23,14 @@ List& list() {
 }  // namespace
 
 void Add(const std::shared_ptr<has::Thing>& player) {
-  std::lock_guard lock(list().mu);
-  list().players.push_back(player);
+  auto& l = list();
+  locks::MutexLock lock(l.mu);
+  l.players.push_back(player);
 }
 
 void Remove(const std::shared_ptr<has::Thing>& player) {
   auto& l = list();
-  std::lock_guard lock(l.mu);
+  locks::MutexLock lock(l.mu);
   auto it = std::find(l.players.begin(), l.players.end(), player);
   if (it != l.players.end()) l.players.erase(it);
   if (!l.players.empty()) return;
@@ -41,14 +42,14 @@ void Remove(const std::shared_ptr<has::Thing>& player) {
 
 bool Find(const std::shared_ptr<has::Thing>& player) {
   auto& l = list();
-  std::lock_guard lock(l.mu);
+  locks::MutexLock lock(l.mu);
   return std::find(l.players.begin(), l.players.end(), player) != l.players.end();
 }
 
 std::shared_ptr<has::Thing> Named(std::string_view name) {
   const auto wanted = text::ToUpper(name);
   auto& l = list();
-  std::lock_guard lock(l.mu);
+  locks::MutexLock lock(l.mu);
   for (const auto& p : l.players) {
     if (text::ToUpper(attr::FindName(p)->GetName("")) == wanted) return p;
   }
@@ -57,7 +58,7 @@ std::shared_ptr<has::Thing> Named(std::string_view name) {
 
 std::vector<std::string> List(const std::shared_ptr<has::Thing>& omit) {
   auto& l = list();
-  std::lock_guard lock(l.mu);
+  locks::MutexLock lock(l.mu);
   std::vector<std::string> names;
   for (const auto& p : l.players) {
     if (p != omit) names.push_back(attr::FindName(p)->GetName("Someone"));
@@ -66,8 +67,9 @@ std::vector<std::string> List(const std::shared_ptr<has::Thing>& omit) {
 }
 
 std::size_t Len() {
-  std::lock_guard lock(list().mu);
-  return list().players.size();
+  auto& l = list();
+  locks::MutexLock lock(l.mu);
+  return l.players.size();
 }
 
 }  // namespace stats

@@ -3,12 +3,12 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <mutex>
 
 #include <fmt/format.h>
 
 #include "attr/thing.h"
 #include "config/settings.h"
+#include "locks/mutex.h"
 #include "logging/log.h"
 #include "stats/allocations.h"
 #include "stats/players.h"
@@ -23,8 +23,8 @@ namespace {
 
 constexpr const char* unitPrefixs[] = {"b", "kb", "Mb", "Gb", "Tb", "Pb", "Eb"};
 
-std::mutex taskMu;
-std::function<std::int64_t()> taskCounter;  // GUARDED_BY(taskMu)
+locks::Mutex taskMu;
+std::function<std::int64_t()> taskCounter GUARDED_BY(taskMu);
 
 std::uint64_t memoryInUse() {
 #ifdef LODESTAR_HAVE_PROFILER
@@ -41,19 +41,19 @@ std::uint64_t memoryInUse() {
 }
 
 std::int64_t tasks() {
-  std::lock_guard lock(taskMu);
+  locks::MutexLock lock(taskMu);
   return taskCounter ? taskCounter() : 0;
 }
 
 // The previous sample; used by the start-up thread for the first line and
 // afterwards only by the statistics timer, one tick at a time.
 struct Collector {
-  std::mutex mu;
-  Sample previous;             // GUARDED_BY(mu)
-  std::int64_t maxPlayers = 0;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  Sample previous GUARDED_BY(mu);
+  std::int64_t maxPlayers GUARDED_BY(mu) = 0;
 
   void collect() {
-    std::lock_guard lock(mu);
+    locks::MutexLock lock(mu);
     if (config::Stats.GC) ReleaseFreeMemory();
     Sample now{memoryInUse(), LiveAllocations(), tasks(), static_cast<std::int64_t>(Len()), attr::ThingCount()};
     maxPlayers = std::max(maxPlayers, now.players);
@@ -98,7 +98,7 @@ std::string Line(const Sample& now, const Sample& previous, std::int64_t maxPlay
 }
 
 void SetTaskCounter(std::function<std::int64_t()> counter) {
-  std::lock_guard lock(taskMu);
+  locks::MutexLock lock(taskMu);
   taskCounter = std::move(counter);
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <mutex>
 #include <string>
 #include <utility>
 
@@ -13,13 +12,13 @@ namespace text {
 Dictionary::Dictionary(std::initializer_list<std::string_view> words) { Add(words); }
 
 void Dictionary::Add(std::initializer_list<std::string_view> words) {
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   for (std::string_view w : words) this->words.insert(ToUpper(w));
 }
 
 void Dictionary::Add(std::string_view word) {
   std::string upper = ToUpper(word);
-  std::unique_lock lock(mu);
+  locks::MutexLock lock(mu);
   words.insert(std::move(upper));
 }
 
@@ -31,11 +30,11 @@ bool Dictionary::Contains(std::string_view word) const {
       std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
     std::transform(word.begin(), word.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    std::shared_lock lock(mu);
+    locks::ReaderLock lock(mu);
     return words.contains(std::string_view(upper.data(), word.size()));
   }
   const std::string mapped = ToUpper(word);
-  std::shared_lock lock(mu);
+  locks::ReaderLock lock(mu);
   return words.contains(mapped);
 }
 

@@ -5,10 +5,11 @@
 #include <cstddef>
 #include <functional>
 #include <initializer_list>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+
+#include "locks/mutex.h"
 
 namespace text {
 
@@ -23,11 +24,6 @@ class Dictionary {
   void Add(std::string_view word);
   bool Contains(std::string_view word) const;
 
-  void Lock() { mu.lock(); }
-  void Unlock() { mu.unlock(); }
-  void RLock() const { mu.lock_shared(); }
-  void RUnlock() const { mu.unlock_shared(); }
-
  private:
   // Looks words up by view, so a word upper-cased on the stack needs no string.
   struct hash {
@@ -35,8 +31,8 @@ class Dictionary {
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
 
-  mutable std::shared_mutex mu;
-  std::unordered_set<std::string, hash, std::equal_to<>> words;  // GUARDED_BY(mu), upper case
+  mutable locks::SharedMutex mu;
+  std::unordered_set<std::string, hash, std::equal_to<>> words GUARDED_BY(mu);  // upper case
 };
 
 }  // namespace text

@@ -2,11 +2,11 @@
 
 #include <array>
 #include <memory>
-#include <mutex>
 #include <unordered_map>
 #include <utility>
 
 #include "attr/thing.h"
+#include "locks/mutex.h"
 
 namespace attr::internal {
 namespace {
@@ -70,8 +70,8 @@ class AddressSet {
 };
 
 struct Shard {
-  std::mutex mu;
-  AddressSet things;  // GUARDED_BY(mu)
+  locks::Mutex mu;
+  AddressSet things GUARDED_BY(mu);
 };
 
 constexpr std::size_t shardCount = 16;
@@ -91,20 +91,20 @@ std::uintptr_t addressOf(const Thing& thing) {
 void RegisterLive(const Thing& thing) {
   const auto address = addressOf(thing);
   auto& s = shardOf(address);
-  std::lock_guard lock(s.mu);
+  locks::MutexLock lock(s.mu);
   s.things.Insert(address);
 }
 
 void UnregisterLive(const Thing& thing) {
   const auto address = addressOf(thing);
   auto& s = shardOf(address);
-  std::lock_guard lock(s.mu);
+  locks::MutexLock lock(s.mu);
   s.things.Erase(address);
 }
 
 std::shared_ptr<has::Thing> LookupLive(std::uintptr_t address) {
   auto& s = shardOf(address);
-  std::lock_guard lock(s.mu);
+  locks::MutexLock lock(s.mu);
   if (!s.things.Contains(address)) return nullptr;
   // Listed, so a Thing lives there whose destructor has not yet passed
   // UnregisterLive: its weak self-reference is intact, and comes back empty

@@ -11,6 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "locks/thread_safety.h"
+
 namespace attr::internal {
 
 // Called after every Lock() that had to wait, with the time it waited.
@@ -27,7 +29,7 @@ struct Waits {
 };
 Waits LockWaits();
 
-class BRL {
+class CAPABILITY("mutex") BRL {
  public:
   // Takes the next lock ID; starts unlocked.
   BRL();
@@ -36,22 +38,21 @@ class BRL {
 
   // Not reentrant: a thread never locks a BRL it holds. A wait for another
   // holder is counted (LockWaits) and reported to the block hook.
-  void Lock();
-  // REQUIRES: the calling thread holds the lock.
-  void Unlock();
+  void Lock() ACQUIRE();
+  void Unlock() RELEASE();
   std::uint64_t LockID() const noexcept { return lockID; }
 
   // The turn to deliver what was said under the lock. A holder takes the
   // turn before it unlocks and ends it once its messages are queued, so the
   // next holder, who must take the turn in its own time, delivers after it:
   // everyone hears a location's messages in the order of its lock.
-  // REQUIRES (TakeTurn): the calling thread holds the lock. Deadlock-free
-  // when turns are taken in lock order and ended without taking any lock.
-  void TakeTurn() { turn.lock(); }
+  // Deadlock-free when turns are taken in lock order and ended without
+  // taking any lock.
+  void TakeTurn() REQUIRES(this) { turn.lock(); }
   void EndTurn() { turn.unlock(); }
 
   // Debug builds: aborts unless the calling thread holds the lock.
-  void AssertHeld() const;
+  void AssertHeld() const ASSERT_CAPABILITY(this);
 
  private:
   std::mutex mu;

@@ -1,10 +1,9 @@
 #include "attr/internal/registry.h"
 
 #include <map>
-#include <mutex>
-#include <shared_mutex>
 
 #include "attr/internal/rwlock.h"
+#include "locks/mutex.h"
 #include "text/unicode.h"
 
 namespace attr::internal {
@@ -12,7 +11,7 @@ namespace {
 
 struct Registry {
   RWLock mu;  // read for every field of every record loaded: one atomic word
-  std::map<std::string, std::shared_ptr<has::Attribute>, std::less<>> marshalers;  // GUARDED_BY(mu)
+  std::map<std::string, std::shared_ptr<has::Attribute>, std::less<>> marshalers GUARDED_BY(mu);
 };
 
 Registry& registry() {
@@ -24,13 +23,13 @@ Registry& registry() {
 
 void AddMarshaler(std::shared_ptr<has::Attribute> prototype, std::string_view name) {
   auto& r = registry();
-  std::unique_lock lock(r.mu);
+  locks::MutexLock lock(r.mu);
   r.marshalers.insert_or_assign(text::ToUpper(name), std::move(prototype));
 }
 
 std::shared_ptr<has::Attribute> Marshaler(std::string_view name) {
   auto& r = registry();
-  std::shared_lock lock(r.mu);
+  locks::ReaderLock lock(r.mu);
   auto it = r.marshalers.find(name);
   return it == r.marshalers.end() ? nullptr : it->second;
 }

@@ -8,15 +8,17 @@
 #include <atomic>
 #include <cstdint>
 
+#include "locks/thread_safety.h"
+
 namespace attr::internal {
 
-class RWLock {
+class CAPABILITY("mutex") RWLock {
  public:
   RWLock() = default;
   RWLock(const RWLock&) = delete;
   RWLock& operator=(const RWLock&) = delete;
 
-  void lock_shared() noexcept {
+  void lock_shared() noexcept ACQUIRE_SHARED() {
     std::uint32_t s = state.load(std::memory_order_relaxed);
     for (;;) {
       if (s & writer) {
@@ -29,12 +31,12 @@ class RWLock {
     }
   }
 
-  void unlock_shared() noexcept {
+  void unlock_shared() noexcept RELEASE_SHARED() {
     // The last reader out wakes a writer waiting for the readers to drain.
     if (state.fetch_sub(1, std::memory_order_release) == (writer | 1)) state.notify_all();
   }
 
-  void lock() noexcept {
+  void lock() noexcept ACQUIRE() {
     std::uint32_t s = state.load(std::memory_order_relaxed);
     for (;;) {
       if (s & writer) {
@@ -50,7 +52,7 @@ class RWLock {
     }
   }
 
-  void unlock() noexcept {
+  void unlock() noexcept RELEASE() {
     state.store(0, std::memory_order_release);
     state.notify_all();
   }

@@ -14,7 +14,7 @@ namespace {
 // them differ, and no increment may be lost.
 TEST(RWLockTest, ReadersNeverSeeAHalfWrite) {
   RWLock mu;
-  long a = 0, b = 0;  // GUARDED_BY(mu)
+  long a = 0, b = 0;  // guarded by mu
   constexpr int writers = 3, readers = 5, rounds = 20000;
   std::atomic<int> torn{0};
   std::vector<std::thread> threads;
