@@ -22,6 +22,7 @@ LoginGroup Login;
 DebugGroup Debug;
 TelnetGroup Telnet;
 ChatGroup Chat;
+CommandsGroup Commands;
 
 namespace {
 
@@ -186,6 +187,10 @@ constexpr std::array keys = {
     Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
     Key{"TELNET.GENRE", [](std::string_view r) { Telnet.Genre = decode::String(r); }},
     Key{"CHAT.TELLRATE", [](std::string_view r) { Chat.TellRate = decode::Integer(r); }},
+    Key{"COMMANDS.SEVERAL", [](std::string_view r) { Commands.Several = decode::Boolean(r); }},
+    Key{"COMMANDS.HINTS", [](std::string_view r) { Commands.Hints = decode::Boolean(r); }},
+    Key{"COMMANDS.QUITGOESBACK",
+        [](std::string_view r) { Commands.QuitGoesBack = decode::Boolean(r); }},
 };
 
 }  // namespace
