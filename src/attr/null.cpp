@@ -86,6 +86,11 @@ class NullPlayer final : public Null<has::Player, has::Set::Player> {
     static NullAccount account;
     return account;
   }
+  // Fresh on every call, one per thread: what is written to it is dropped.
+  has::Session& GetSession() override {
+    thread_local has::Session session;
+    return session = {};
+  }
   bool SetColour(bool) override { return true; }
   bool Colour() const override { return true; }
   void SetWriter(std::shared_ptr<has::Writer>) override {}

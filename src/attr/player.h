@@ -73,6 +73,7 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
                                std::string_view suffix, has::Drop drop) override;
   has::Account& GetAccount() override { return acct; }
+  has::Session& GetSession() override { return session; }
   // Off: every colour code is stripped from what Write sends, prompt too.
   bool SetColour(bool on) override { return colour.exchange(on); }
   bool Colour() const override { return colour.load(); }
@@ -102,6 +103,7 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   std::atomic<has::PromptStyle> promptStyle;
   std::atomic<bool> colour{true};
   Account acct;
+  has::Session session;
   locks::Mutex tellMu;
   double tellsLeft GUARDED_BY(tellMu) = 0;  // TELLs left in the allowance at tellsAt
   // The last TELL taken; none yet: the allowance is full.

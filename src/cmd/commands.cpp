@@ -1,8 +1,10 @@
-// COMMANDS: every command word a player may type, in columns read downwards.
+// COMMANDS: every command word a player may type, socials too, in columns
+// read downwards.
 // VERSION: the server's version and the compiler that built it.
 #include <algorithm>
 
 #include "cmd/handler.h"
+#include "cmd/socials.h"
 
 namespace cmd {
 namespace {
@@ -32,6 +34,7 @@ void commands::process(state& s) {
   for (auto& w : CommandWords()) {
     if (!w.empty() && w[0] != '#' && w[0] != '$') words.push_back(std::move(w));
   }
+  for (auto& w : SocialWords()) words.push_back(std::move(w));
   std::sort(words.begin(), words.end());
   std::size_t width = 0;
   for (const auto& w : words) width = std::max(width, w.size());

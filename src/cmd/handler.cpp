@@ -2,7 +2,11 @@
 
 #include <initializer_list>
 #include <unordered_map>
+#include <utility>
 
+#include "attr/find.h"
+#include "cmd/socials.h"
+#include "config/settings.h"
 #include "text/unicode.h"
 
 namespace cmd {
@@ -22,6 +26,8 @@ const Table& handlers() {
     addHandler(t, look::process, {"L", "LOOK"});  // LOOK <thing> and LOOK AT <thing> examine
     addHandler(t, move::process, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U", "D", "NORTH", "NORTHEAST",
                                   "EAST", "SOUTHEAST", "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP", "DOWN"});
+    addHandler(t, go::process, {"GO"});
+    addHandler(t, exits::process, {"EXITS"});
     addHandler(t, examine::process, {"X", "EXAM", "EXAMINE"});
     addHandler(t, inventory::process, {"I", "INV", "INVENTORY"});
     addHandler(t, get::process, {"GET"});
@@ -80,8 +86,14 @@ void dispatchHandler(state& s) {
   }
   if (Handler h = FindHandler(s.cmd)) {
     h(s);
-  } else {
-    s.msg.Actor->SendBad("Eh?");
+    return;
+  }
+  if (RunSocial(s)) return;
+  s.msg.Actor->SendBad("Eh?");
+  if (!config::Commands.Hints || s.scripting) return;
+  auto player = attr::FindPlayer(s.actor);
+  if (player->Found() && !std::exchange(player->GetSession().toldHelp, true)) {
+    s.msg.Actor->SendInfo("Type HELP for the list of commands.");
   }
 }
 

@@ -17,8 +17,10 @@ Handler FindHandler(std::string_view word);
 // Every registered command word, in no particular order.
 std::vector<std::string> CommandWords();
 
-// Runs the handler for s.cmd, refusing "$" words typed by a player ("Ehh?")
-// and unknown words ("Eh?").
+// Runs the handler for s.cmd, or else the social of that word (socials.h),
+// refusing "$" words typed by a player ("Ehh?") and unknown words ("Eh?",
+// with Commands.Hints followed the first time in a session by a pointer to
+// HELP).
 void dispatchHandler(state& s);
 
 #define LODESTAR_HANDLER(name) \
@@ -29,6 +31,8 @@ void dispatchHandler(state& s);
 LODESTAR_HANDLER(blank);  // the empty word: does nothing and succeeds
 LODESTAR_HANDLER(look);
 LODESTAR_HANDLER(move);
+LODESTAR_HANDLER(go);
+LODESTAR_HANDLER(exits);
 LODESTAR_HANDLER(examine);
 LODESTAR_HANDLER(inventory);
 LODESTAR_HANDLER(get);

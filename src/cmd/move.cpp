@@ -1,5 +1,8 @@
 // N, NE, ... UP, DOWN: moves the actor through an exit of its location,
 // unless a narrative vetoes the word or there is no exit that way.
+// GO <direction>: the same with the direction as its first word.
+#include <utility>
+
 #include "attr/find.h"
 #include "cmd/handler.h"
 
@@ -43,6 +46,18 @@ void move::process(state& s) {
   if (auto* left = s.msg.Observers.Find(from.get())) left->SendInfo("You see ", who, " go ", name, ".");
   s.msg.Observer->SendInfo("You see ", who, " enter.");
   s.scriptActor({"LOOK"});
+}
+
+void go::process(state& s) {
+  if (s.words.empty()) {
+    s.msg.Actor->SendInfo("Which way did you want to go?");
+    return;
+  }
+  // The direction stands in for the command word (vetoes check it as
+  // typed); GO stays the word the command reports.
+  auto word = std::exchange(s.cmd, s.words.front());
+  move::process(s);
+  s.cmd = std::move(word);
 }
 
 }  // namespace cmd

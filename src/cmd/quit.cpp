@@ -4,22 +4,32 @@
 // ended) has its file kept and written later (players/kept.h).
 #include "attr/find.h"
 #include "cmd/handler.h"
+#include "cmd/internal/text.h"
 #include "cmd/junk.h"
+#include "config/settings.h"
 #include "players/kept.h"
 #include "stats/players.h"
+#include "text/text.h"
 
 namespace cmd {
 namespace {
 
-// Junks every world object the actor carries, at any depth; collectable
-// containers stay with the player, emptied of world objects.
+// Junks every world object the actor carries, at any depth, saying so (or,
+// with Commands.QuitGoesBack, that it goes back); collectable containers
+// stay with the player, emptied of world objects.
 void giveBack(state& s, const std::shared_ptr<has::Thing>& holder) {
   for (const auto& item : attr::FindInventory(holder)->Contents()) {
     if (item->Collectable()) {
       giveBack(s, item);
       continue;
     }
-    s.msg.Actor->SendInfo("You junk ", attr::FindName(item)->GetName("something"), ".");
+    const auto name = attr::FindName(item)->GetName("something");
+    if (config::Commands.QuitGoesBack) {
+      s.msg.Actor->SendInfo(text::TitleFirst(internal::Definite(name)),
+                            " goes back where it belongs.");
+    } else {
+      s.msg.Actor->SendInfo("You junk ", name, ".");
+    }
     dispose(item);
   }
 }

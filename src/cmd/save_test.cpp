@@ -171,6 +171,24 @@ TEST_F(SaveTest, QuitGivesTheWorldsObjectsBackAndKeepsTheBag) {
   EXPECT_EQ(recordjar::Read(in, "description").size(), 4u);
 }
 
+TEST_F(SaveTest, WithQuitGoesBackQuitSaysEachWorldObjectGoesBackWhereItBelongs) {
+  config::Commands.QuitGoesBack = true;
+  auto creel = World::Item("a wicker creel", {"CREEL"});  // the hall's, in Ann's bag
+  World::Place(creel, hall);
+  auto inv = attr::FindInventory(hall);
+  inv->Lock();
+  creel->SetOrigins();
+  inv->Move(creel, attr::FindInventory(bag));
+  inv->Unlock();
+
+  EXPECT_EQ(Parse(ann.thing, "QUIT"), "QUIT");
+  config::Commands = {};
+  EXPECT_EQ(ann.out->Take(), yellow + "The lamp goes back where it belongs.\n" + yellow +
+                                 "The wicker creel goes back where it belongs.\n" + green +
+                                 "You have been saved.\n" + green + "You leave this world behind.\n");
+  EXPECT_THAT(inv->Disabled(), Contains(creel));
+}
+
 // A save that fails keeps a player who typed QUIT in the world with all
 // they carry; one whose connection ends leaves, the file kept for later.
 TEST_F(SaveTest, AFailedSaveAtQuitKeepsThePlayerInTheWorld) {

@@ -111,14 +111,14 @@ TEST_F(SpeechTest, CommandsListsPlayerWordsInSevenColumnsReadDownwards) {
     }
     return line;
   };
-  const std::string want = reset + row({"\"", "DROP", "HELP", "NE", "QUIT", "SOUTHEAST", "W"}) + "\n" +
-                           row({":", "E", "I", "NORTH", "READ", "SOUTHWEST", "WEST"}) + "\n" +
-                           row({"CLOSE", "EAST", "INV", "NORTHEAST", "S", "SW", "WHISPER"}) + "\n" +
-                           row({"COLOR", "EMOTE", "INVENTORY", "NORTHWEST", "SAVE", "TAKE", "WHO"}) + "\n" +
-                           row({"COLOUR", "EXAM", "JUNK", "NW", "SAY", "TELL", "X"}) + "\n" +
-                           row({"COMMANDS", "EXAMINE", "L", "OPEN", "SE", "U"}) + "\n" +
-                           row({"D", "GET", "LOOK", "PASSWORD", "SNEEZE", "UP"}) + "\n" +
-                           row({"DOWN", "GIVE", "N", "PUT", "SOUTH", "VERSION"}) + "\n";
+  const std::string want = reset + row({"\"", "DROP", "GIVE", "LOOK", "PASSWORD", "SNEEZE", "UP"}) + "\n" +
+                           row({":", "E", "GO", "N", "PUT", "SOUTH", "VERSION"}) + "\n" +
+                           row({"CLOSE", "EAST", "HELP", "NE", "QUIT", "SOUTHEAST", "W"}) + "\n" +
+                           row({"COLOR", "EMOTE", "I", "NORTH", "READ", "SOUTHWEST", "WEST"}) + "\n" +
+                           row({"COLOUR", "EXAM", "INV", "NORTHEAST", "S", "SW", "WHISPER"}) + "\n" +
+                           row({"COMMANDS", "EXAMINE", "INVENTORY", "NORTHWEST", "SAVE", "TAKE", "WHO"}) + "\n" +
+                           row({"D", "EXITS", "JUNK", "NW", "SAY", "TELL", "X"}) + "\n" +
+                           row({"DOWN", "GET", "L", "OPEN", "SE", "U"}) + "\n";
   auto out = testing::Type(ann, "COMMANDS");
   EXPECT_EQ(out, want + std::string(prompt));
 }

@@ -139,10 +139,14 @@ void deliver(state& s, const audience& a) {
 
 // One attempt: lock everything asked for and run the handler; when it asked
 // for no further location, find who hears it, release the locks and deliver
-// in the locations' turn. False means "run again".
-bool attempt(state& s) {
+// in the locations' turn. False means "run again". The first attempt of a
+// typed command takes the player's request to confirm (state::asked).
+bool attempt(state& s, bool first) {
   heldLocks held(s.locks);
   s.msg.Allocate(s.where.get(), s.locks);
+  if (first && !s.scripting) {
+    s.asked = std::exchange(attr::FindPlayer(s.actor)->GetSession().asked, {});
+  }
   const std::size_t asked = s.locks.size();
   dispatchHandler(s);
   if (s.locks.size() != asked) return false;
@@ -164,7 +168,7 @@ internal::Outcome internal::Run(const std::shared_ptr<has::Thing>& actor, std::s
   s.AddLock(s.where);
   s.scripting = scripting;
   s.leaving = leaving;
-  while (!attempt(s)) {
+  for (bool first = true; !attempt(s, first); first = false) {
   }
   if (hook) {
     hook(FindHandler(s.cmd) ? std::string_view(s.cmd) : std::string_view("unknown"),

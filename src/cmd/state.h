@@ -42,6 +42,10 @@ class state {
   // save fails, and `ok` then tells whether the save wrote the file.
   bool leaving = false;
   Next next = Next::play;  // what the front end does after this command
+  // The line the command before this one asked the player to type again to
+  // confirm it (has::Session::asked), taken from the session when a typed
+  // command first holds its locks: a request to confirm lasts one command.
+  std::string asked;
   std::vector<std::shared_ptr<has::Inventory>> locks;  // ascending LockID(), no duplicates
   message::Msg msg;
 

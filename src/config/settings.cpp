@@ -177,6 +177,10 @@ template <>
 ChatGroup& live() {
   return Chat;
 }
+template <>
+CommandsGroup& live() {
+  return Commands;
+}
 
 struct Row {
   KeyInfo info;
@@ -289,6 +293,9 @@ std::vector<Row> table() {
     row("Telnet.Gameplay", &T::Gameplay, "", gameplay, any, "MSSP GAMEPLAY, one of the listing sites' list"),
     row("Telnet.Hostname", &T::Hostname, "", decode::String, any, "MSSP HOSTNAME"),
     row("Chat.TellRate", &ChatGroup::TellRate, 0, decode::Integer, any, "TELLs one player may send a minute; 0 or less: no limit"),
+    row("Commands.Several", &CommandsGroup::Several, false, decode::Boolean, any, "ALL, counts and the n-th of a name in GET, DROP, PUT, TAKE and JUNK"),
+    row("Commands.Hints", &CommandsGroup::Hints, false, decode::Boolean, any, "say where a name not found is held, and to type HELP after the first Eh?"),
+    row("Commands.QuitGoesBack", &CommandsGroup::QuitGoesBack, false, decode::Boolean, any, "QUIT says each world object goes back where it belongs"),
   };
   // clang-format on
 }
@@ -314,6 +321,7 @@ LoginGroup::LoginGroup() { putDefaults(*this); }
 DebugGroup::DebugGroup() { putDefaults(*this); }
 TelnetGroup::TelnetGroup() { putDefaults(*this); }
 ChatGroup::ChatGroup() { putDefaults(*this); }
+CommandsGroup::CommandsGroup() { putDefaults(*this); }
 
 ServerGroup Server;
 StatsGroup Stats;
@@ -322,6 +330,7 @@ LoginGroup Login;
 DebugGroup Debug;
 TelnetGroup Telnet;
 ChatGroup Chat;
+CommandsGroup Commands;
 
 std::vector<std::string> Apply(const recordjar::Record& record) {
   std::vector<std::string> problems;

@@ -123,6 +123,20 @@ inline constexpr std::string_view msspGameplays[] = {
     "Roleplaying", "Simulation",           "Social",
     "Strategy"};
 
+// What the commands offer beyond their plain forms.
+struct CommandsGroup {
+  CommandsGroup();
+  // GET, DROP, PUT, TAKE and JUNK take ALL, a count ("3 HERRING") or the
+  // n-th of a name ("2.HERRING"); GET <item> FROM <container> takes out.
+  bool Several{};
+  // A name not found but held by a container in reach says where it is; the
+  // first "Eh?" of a session says to type HELP.
+  bool Hints{};
+  // QUIT says of each world object that it goes back where it belongs,
+  // instead of that the player junks it.
+  bool QuitGoesBack{};
+};
+
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
@@ -145,6 +159,7 @@ extern LoginGroup Login;
 extern DebugGroup Debug;
 extern TelnetGroup Telnet;
 extern ChatGroup Chat;
+extern CommandsGroup Commands;
 
 // Applies every field of `record` to the settings through the key table;
 // names are compared upper-cased. Returns the problems, each also logged: a

@@ -75,6 +75,12 @@ class Account {
   virtual void Unmarshal(const recordjar::Record& record) = 0;
 };
 
+// What the commands remember of a player's time in the game; never saved.
+struct Session {
+  std::string asked;      // a line the player was asked to type again, to confirm it
+  bool toldHelp = false;  // the hint after an unknown command word has been given
+};
+
 // A player's character's output: Write sends `data` followed by the prompt
 // in one write to the connection.
 class Player : public virtual Attribute, public Writer {
@@ -83,6 +89,8 @@ class Player : public virtual Attribute, public Writer {
   virtual PromptStyle SetPromptStyle(PromptStyle style) = 0;
   // The player's account data; a shared empty account for the null object.
   virtual Account& GetAccount() = 0;
+  // This session's notes; the null object's are not the player's to keep.
+  virtual Session& GetSession() = 0;
   // Whether colour codes reach the player (the default); stores the new
   // setting, returns the old one.
   virtual bool SetColour(bool on) = 0;

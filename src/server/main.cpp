@@ -8,6 +8,7 @@
 #include "attr/thing.h"
 #include "cmd/help.h"
 #include "cmd/hooks.h"
+#include "cmd/socials.h"
 #include "cmd/state.h"
 #include "comms/comms.h"
 #include "config/init.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   zones::Load();
   players::RemoveStaleSaves();
   cmd::LoadHelp();
+  cmd::LoadSocials();
   if (!server::TakeBack() && !comms::Listen(config::Server.Host, config::Server.Port.Text())) {
     return EXIT_FAILURE;
   }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cmd/internal/hint.h"
 #include "cmd/internal/text.h"
 #include "cmd/state.h"
 
@@ -20,16 +21,25 @@ enum class Places { here, carried, hereThenCarried, carriedThenHere };
 std::shared_ptr<has::Thing> Lookup(const state& s, const std::vector<std::string>& name,
                                    Places places);
 
-// As Lookup; when nothing answers, tells the actor (bad colour)
-// "You see no '<name>' to <purpose>.", or "You have no ..." when only what
-// the actor carries counts. The `purpose` pieces are joined as they are.
+// Tells the actor (bad colour) "You see no '<name>' to <purpose>.", or
+// "You have no ..." when only what the actor carries counts. The `purpose`
+// pieces are joined as they are.
+template <typename... P>
+void RefuseNamed(state& s, const std::vector<std::string>& name, Places places,
+                 const P&... purpose) {
+  s.msg.Actor->SendBad(places == Places::carried ? "You have no '" : "You see no '", Join(name),
+                       "' to ", purpose..., ".");
+}
+
+// As Lookup; when nothing answers, refuses as RefuseNamed and adds where a
+// container in reach holds one (HintWhere).
 template <typename... P>
 std::shared_ptr<has::Thing> FindNamed(state& s, const std::vector<std::string>& name, Places places,
                                       const P&... purpose) {
   auto what = Lookup(s, name, places);
   if (!what) {
-    s.msg.Actor->SendBad(places == Places::carried ? "You have no '" : "You see no '", Join(name),
-                         "' to ", purpose..., ".");
+    RefuseNamed(s, name, places, purpose...);
+    HintWhere(s, name);
   }
   return what;
 }

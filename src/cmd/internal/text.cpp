@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "text/unicode.h"
+
 namespace cmd::internal {
 
 std::string Join(const std::vector<std::string>& words) {
@@ -13,6 +15,14 @@ std::string Join(const std::vector<std::string>& words) {
     line += w;
   }
   return line;
+}
+
+std::string Definite(std::string_view name) {
+  for (std::string_view article : {"a ", "an ", "some "}) {
+    if (name.size() > article.size() && text::ToLower(name.substr(0, article.size())) == article)
+      return "the " + std::string(name.substr(article.size()));
+  }
+  return std::string(name);
 }
 
 bool WriteAll(int fd, std::string_view data) {
