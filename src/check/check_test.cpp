@@ -180,6 +180,43 @@ A grey rock.
                                    "on the next line needs indenting"));
 }
 
+// A line with a name part always leaves the free text: one whose name
+// nothing reads was meant as text.
+TEST_F(CheckTest, FreeTextReadAsAFieldIsFound) {
+  Write("a.ykd", zone("ONE", {roomA, roomB, R"(%%
+  Ref: BALL
+ Name: a ball
+Alias: BALL
+
+A ball, scuffed and grey, that someone threw
+away: nobody wants it now.
+Reset: AFTER→1M
+)"}));
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:18: record 4 (BALL): error: [Record: 2] Unknown attribute: AWAY",
+                  "a.ykd:18: record 4 (BALL): warning: line 23 of the description is read as a "
+                  "field AWAY, which nothing reads: the description stops before it (a line "
+                  "of text must not begin with a word and a colon)"));
+}
+
+TEST_F(CheckTest, HelpTextsAreCheckedAsHelpLoadsThem) {
+  Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
+  dir.Write(
+      "help.ykd",
+      "Topic: commands\nAliases: HELP\n\nThe commands.\n%%\nTopic: objects\nAliases: GET\nSee: "
+      "DROP\n\nJUNK <thing> throws it\naway: what belongs to the world goes back.\n");
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("help.ykd:8: record 2 (objects): warning: the topic objects has a field SEE, "
+                  "which help does not use (it reads Topic, Aliases and the text after the "
+                  "blank line)",
+                  "help.ykd:11: record 2 (objects): warning: the text of the topic objects "
+                  "stops here: the line is read as a field AWAY, which help does not use (a "
+                  "line of text must not begin with a word and a colon)"));
+  EXPECT_EQ(report.Status(), 2);
+}
+
 TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
   const struct {
     std::string_view fields;

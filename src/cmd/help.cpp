@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -69,8 +70,12 @@ std::string topicOf(const recordjar::Record& record) {
 void unused(const std::string& file, std::size_t index, const recordjar::Record& record,
             const recordjar::FieldLines& at, std::vector<HelpProblem>& problems) {
   const auto textLine = at.find(std::string(freeText));
+  std::vector<std::pair<int, std::string>> byLine;
   for (const auto& [field, line] : at) {
-    if (used(field)) continue;
+    if (!used(field)) byLine.emplace_back(line, field);
+  }
+  std::sort(byLine.begin(), byLine.end());
+  for (const auto& [line, field] : byLine) {
     HelpProblem p{static_cast<int>(index) + 1, line, topicOf(record), ""};
     const auto about =
         p.topic.empty() ? fmt::format("record {}", p.record) : "the topic " + p.topic;

@@ -94,8 +94,8 @@ TEST_F(HelpTest, FieldsHelpDoesNotUseAreLoggedWithFileAndLine) {
   logging::Capture cap;
   const auto problems = LoadHelp();
   ASSERT_EQ(problems.size(), 2u);
-  EXPECT_EQ(problems[0].line, 6);
-  EXPECT_EQ(problems[1].line, 3);
+  EXPECT_EQ(problems[0].line, 3);
+  EXPECT_EQ(problems[1].line, 6);
   EXPECT_EQ(problems[0].topic, "objects");
   EXPECT_TRUE(
       cap.Contains("help.ykd:6: the text of the topic objects stops here: the line is read as a "
