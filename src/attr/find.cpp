@@ -31,6 +31,7 @@ std::shared_ptr<has::Alias> FindAlias(const std::shared_ptr<has::Thing>& t) { re
 std::shared_ptr<has::Cleanup> FindCleanup(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Cleanup, null::Cleanup); }
 std::shared_ptr<has::Door> FindDoor(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Door, null::Door); }
 std::shared_ptr<has::Exits> FindExits(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Exits, null::Exits); }
+std::shared_ptr<has::Gender> FindGender(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Gender, null::Gender); }
 std::shared_ptr<has::Inventory> FindInventory(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Inventory, null::Inventory); }
 std::shared_ptr<has::Locate> FindLocate(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Locate, null::Locate); }
 std::shared_ptr<has::Name> FindName(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Name, null::Name); }

@@ -16,6 +16,7 @@ std::shared_ptr<has::Alias> FindAlias(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Cleanup> FindCleanup(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Door> FindDoor(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Exits> FindExits(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Gender> FindGender(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Inventory> FindInventory(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Locate> FindLocate(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Name> FindName(const std::shared_ptr<has::Thing>& t);

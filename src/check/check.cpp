@@ -200,6 +200,7 @@ Report Run(std::string_view argument) {
   }
   CheckZoneRefs(sources, findings);
   CheckWorld(findings);
+  CheckShownNames(findings);
   CheckHelp(findings);
 
   // After the configuration's, the zone files in load order, then the world

@@ -309,6 +309,7 @@ TEST_F(CheckTest, WorldWithoutStartOrLocations) {
 }
 
 TEST_F(CheckTest, CarryablesThatSceneryHides) {
+  dir.Write("config.ykd", "Naming.NameWords: true\n");
   Write("a.ykd", zone("ONE", {R"(%%
       Ref: A
      Name: Room A
@@ -346,7 +347,7 @@ Inventory: COMPASS LAMP JACKDAW
 %%
      Ref: JACKDAW
     Name: a jackdaw
-   Alias: COMPASS
+ Aliases: COMPASS JACKDAW
   Vetoes: GET→It hops away.
 %%
      Ref: ROSE
@@ -367,6 +368,62 @@ Narrative:
                           "up here if dropped: every word it answers to (COMPASS) finds the "
                           "compass rose first"))
       << "the lamp also answers to OIL; the jackdaw cannot be picked up anyway";
+}
+
+// Every Thing a player can see answers to the name it is shown with, typed
+// as a command reads it: up to the first stop or joining word.
+TEST_F(CheckTest, ShownNamesItsThingDoesNotAnswerTo) {
+  Write("a.ykd", zone("ONE", {R"(%%
+      Ref: A
+     Name: Room A
+    Start:
+    Exits: E→B
+Inventory: GULL DOOR CHEST BARREL
+)",
+                              roomB, R"(%%
+  Ref: GULL
+ Name: a herring gull
+Alias: GULL
+%%
+      Ref: DOOR
+     Name: the chandlery door
+    Alias: DOOR
+Narrative:
+%%
+      Ref: CHEST
+     Name: a sea chest
+    Alias: BOX
+Narrative:
+Inventory: GULL
+%%
+      Ref: BARREL
+     Name: a barrel of salt herring
+    Alias: BARREL
+Narrative:
+)"}));
+  const std::vector<std::string> off = {
+      "a.ykd:4: record 2 (A): warning: a herring gull does not answer to the name it is shown with "
+      "(HERRING GULL): HERRING is neither an alias nor an adjective of it (or set "
+      "Naming.NameWords)",
+      "a.ykd:4: record 2 (A): warning: the chandlery door does not answer to the name it is shown "
+      "with "
+      "(CHANDLERY DOOR): CHANDLERY is neither an alias nor an adjective of it (or set "
+      "Naming.NameWords)",
+      "a.ykd:4: record 2 (A): warning: a sea chest does not answer to the name it is shown with "
+      "(SEA "
+      "CHEST): SEA CHEST are neither an alias nor an adjective of it (or set Naming.NameWords)",
+  };
+  EXPECT_THAT(Check(), testing::UnorderedElementsAreArray(off))
+      << "the gull in the chest is told once";
+  EXPECT_EQ(report.Status(), 2)
+      << "a world that names by aliases alone is no error without the rule";
+  zones::Reset();
+  dir.Write("config.ykd", "Naming.NameWords: true\n");
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:4: record 2 (A): error: a sea chest does not answer to the name it "
+                  "is shown with (SEA CHEST): none of its words is an alias of it"));
+  EXPECT_EQ(report.Status(), 1);
 }
 
 TEST_F(CheckTest, DoorsMustBeNarratives) {

@@ -44,6 +44,11 @@ void CheckTextAsField(const Source& source, std::vector<Finding>& findings);
 // record does not use, a free-text line read as one told apart.
 void CheckHelp(std::vector<Finding>& findings);
 
+// Every Thing in a location, or in a container there, that does not answer
+// to the name it is shown with, typed as a command reads it: errors with
+// Naming.NameWords, else warnings.
+void CheckShownNames(std::vector<Finding>& findings);
+
 // Zone references that more than one file's header claims.
 void CheckZoneRefs(const std::vector<Source>& sources, std::vector<Finding>& findings);
 

@@ -22,6 +22,7 @@ LoginGroup Login;
 DebugGroup Debug;
 TelnetGroup Telnet;
 ChatGroup Chat;
+NamingGroup Naming;
 
 namespace {
 
@@ -186,6 +187,8 @@ constexpr std::array keys = {
     Key{"TELNET.LOCATION", [](std::string_view r) { Telnet.Location = decode::String(r); }},
     Key{"TELNET.GENRE", [](std::string_view r) { Telnet.Genre = decode::String(r); }},
     Key{"CHAT.TELLRATE", [](std::string_view r) { Chat.TellRate = decode::Integer(r); }},
+    Key{"NAMING.NAMEWORDS", [](std::string_view r) { Naming.NameWords = decode::Boolean(r); }},
+    Key{"NAMING.SELF", [](std::string_view r) { Naming.Self = decode::Boolean(r); }},
 };
 
 }  // namespace

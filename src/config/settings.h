@@ -86,6 +86,12 @@ struct ChatGroup {
   std::int64_t TellRate = 0;  // TELLs one player may send a minute; 0 or less: no limit
 };
 
+// How players name Things.
+struct NamingGroup {
+  bool NameWords = false;  // the words of a Thing's name describe it, as its adjectives do
+  bool Self = false;  // ME and SELF name the actor; examining yourself shows you as others see you
+};
+
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
@@ -105,6 +111,7 @@ extern LoginGroup Login;
 extern DebugGroup Debug;
 extern TelnetGroup Telnet;
 extern ChatGroup Chat;
+extern NamingGroup Naming;
 
 // Applies every field of `record` to the settings through the key table;
 // names are compared upper-cased. Returns the problems, each also logged: a

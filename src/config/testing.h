@@ -20,6 +20,7 @@ inline void ResetSettings() {
   Debug = {};
   Telnet = {};
   Chat = {};
+  Naming = {};
 }
 
 // A fresh directory under the system's temporary directory, removed with
