@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "attr/find.h"
 #include "attr/thing.h"
+#include "config/settings.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "text/text.h"
@@ -61,14 +63,36 @@ std::shared_ptr<has::Attribute> Adjectives::Unmarshal(std::string_view raw) cons
 
 void* Adjectives::OfferSet(has::Set) noexcept { return static_cast<has::Adjectives*>(this); }
 
+namespace {
+
+// The words of `thing`'s name, upper case, as a player would type them.
+std::vector<std::string> nameWords(const std::shared_ptr<has::Thing>& thing) {
+  const auto name = text::ToUpper(FindName(thing)->GetName(""));
+  std::vector<std::string> words;
+  for (std::size_t at = 0; at < name.size();) {
+    const auto end = std::min(name.find(' ', at), name.size());
+    if (end > at) words.push_back(name.substr(at, end - at));
+    at = end + 1;
+  }
+  return words;
+}
+
+}  // namespace
+
 Naming Answers(const std::shared_ptr<has::Thing>& thing, std::span<const std::string> words) {
   if (words.empty()) return Naming::None;
   const auto alias = FindAlias(thing);
   const auto adjectives = FindAdjectives(thing);
+  std::optional<std::vector<std::string>> named;  // read only when a word needs it
+  const auto inName = [&](const std::string& w) {
+    if (!config::Naming.NameWords) return false;
+    if (!named) named = nameWords(thing);
+    return std::find(named->begin(), named->end(), w) != named->end();
+  };
   bool anyAlias = false, allAdjectives = true, all = true;
   for (const auto& w : words) {
     const bool isAlias = alias->HasAlias(w);
-    const bool isAdjective = adjectives->HasAdjective(w);
+    const bool isAdjective = adjectives->HasAdjective(w) || (!isAlias && inName(w));
     anyAlias |= isAlias;
     allAdjectives &= isAdjective;
     all &= isAlias || isAdjective;

@@ -44,7 +44,9 @@ std::shared_ptr<Adjectives> NewAdjectives(const std::vector<std::string>& words)
 
 // How a Thing answers to a name of upper-case words, best first: every word
 // is an alias or an adjective and one at least an alias; the first word is
-// an alias; every word is an adjective; not at all.
+// an alias; every word is an adjective; not at all. With Naming.NameWords
+// the words of its name count as adjectives too, so that it answers to the
+// name it is shown with ("HERRING GULL" for a herring gull alias GULL).
 enum class Naming { All, First, Adjectives, None };
 Naming Answers(const std::shared_ptr<has::Thing>& thing, std::span<const std::string> words);
 

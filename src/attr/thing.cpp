@@ -247,6 +247,10 @@ void Thing::Unmarshal(int recordNumber, const recordjar::Record& record) {
   Add(std::move(add));
 }
 
+bool ReadsField(std::string_view name) {
+  return ignoredFields().Contains(name) || internal::Marshaler(name) != nullptr;
+}
+
 recordjar::Record Thing::Marshal() const {
   recordjar::Record record;
   record["ref"] = UID();

@@ -86,6 +86,10 @@ void AddMarshaler(std::shared_ptr<has::Attribute> prototype,
                   std::initializer_list<std::string_view> names);
 // Registers every attribute kind. Called once at start-up, before loading.
 void RegisterMarshalers();
+// Whether Thing::Unmarshal takes the field `name` (upper case) instead of
+// logging it as unknown: a registered attribute's, or one that zone loading
+// and the player file read themselves.
+bool ReadsField(std::string_view name);
 
 // Two spaces and the formatted values: every dump line is made with it.
 template <typename... Args>

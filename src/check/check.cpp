@@ -194,9 +194,14 @@ Report Run(std::string_view argument) {
       f.ref = RefOf(s, static_cast<std::size_t>(f.ordinal) - 1);
     }
   }
-  for (const auto& s : sources) CheckSource(s, findings);
+  for (const auto& s : sources) {
+    CheckSource(s, findings);
+    CheckTextAsField(s, findings);
+  }
   CheckZoneRefs(sources, findings);
   CheckWorld(findings);
+  CheckShownNames(findings);
+  CheckHelp(findings);
 
   // After the configuration's, the zone files in load order, then the world
   // as a whole; by record within a file.

@@ -180,6 +180,43 @@ A grey rock.
                                    "on the next line needs indenting"));
 }
 
+// A line with a name part always leaves the free text: one whose name
+// nothing reads was meant as text.
+TEST_F(CheckTest, FreeTextReadAsAFieldIsFound) {
+  Write("a.ykd", zone("ONE", {roomA, roomB, R"(%%
+  Ref: BALL
+ Name: a ball
+Alias: BALL
+
+A ball, scuffed and grey, that someone threw
+away: nobody wants it now.
+Reset: AFTER→1M
+)"}));
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:18: record 4 (BALL): error: [Record: 2] Unknown attribute: AWAY",
+                  "a.ykd:18: record 4 (BALL): warning: line 23 of the description is read as a "
+                  "field AWAY, which nothing reads: the description stops before it (a line "
+                  "of text must not begin with a word and a colon)"));
+}
+
+TEST_F(CheckTest, HelpTextsAreCheckedAsHelpLoadsThem) {
+  Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
+  dir.Write(
+      "help.ykd",
+      "Topic: commands\nAliases: HELP\n\nThe commands.\n%%\nTopic: objects\nAliases: GET\nSee: "
+      "DROP\n\nJUNK <thing> throws it\naway: what belongs to the world goes back.\n");
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("help.ykd:8: record 2 (objects): warning: the topic objects has a field SEE, "
+                  "which help does not use (it reads Topic, Aliases and the text after the "
+                  "blank line)",
+                  "help.ykd:11: record 2 (objects): warning: the text of the topic objects "
+                  "stops here: the line is read as a field AWAY, which help does not use (a "
+                  "line of text must not begin with a word and a colon)"));
+  EXPECT_EQ(report.Status(), 2);
+}
+
 TEST_F(CheckTest, DurationsThatCannotBeMeantAreNamed) {
   const struct {
     std::string_view fields;
@@ -272,6 +309,7 @@ TEST_F(CheckTest, WorldWithoutStartOrLocations) {
 }
 
 TEST_F(CheckTest, CarryablesThatSceneryHides) {
+  dir.Write("config.ykd", "Naming.NameWords: true\n");
   Write("a.ykd", zone("ONE", {R"(%%
       Ref: A
      Name: Room A
@@ -309,7 +347,7 @@ Inventory: COMPASS LAMP JACKDAW
 %%
      Ref: JACKDAW
     Name: a jackdaw
-   Alias: COMPASS
+ Aliases: COMPASS JACKDAW
   Vetoes: GET→It hops away.
 %%
      Ref: ROSE
@@ -330,6 +368,62 @@ Narrative:
                           "up here if dropped: every word it answers to (COMPASS) finds the "
                           "compass rose first"))
       << "the lamp also answers to OIL; the jackdaw cannot be picked up anyway";
+}
+
+// Every Thing a player can see answers to the name it is shown with, typed
+// as a command reads it: up to the first stop or joining word.
+TEST_F(CheckTest, ShownNamesItsThingDoesNotAnswerTo) {
+  Write("a.ykd", zone("ONE", {R"(%%
+      Ref: A
+     Name: Room A
+    Start:
+    Exits: E→B
+Inventory: GULL DOOR CHEST BARREL
+)",
+                              roomB, R"(%%
+  Ref: GULL
+ Name: a herring gull
+Alias: GULL
+%%
+      Ref: DOOR
+     Name: the chandlery door
+    Alias: DOOR
+Narrative:
+%%
+      Ref: CHEST
+     Name: a sea chest
+    Alias: BOX
+Narrative:
+Inventory: GULL
+%%
+      Ref: BARREL
+     Name: a barrel of salt herring
+    Alias: BARREL
+Narrative:
+)"}));
+  const std::vector<std::string> off = {
+      "a.ykd:4: record 2 (A): warning: a herring gull does not answer to the name it is shown with "
+      "(HERRING GULL): HERRING is neither an alias nor an adjective of it (or set "
+      "Naming.NameWords)",
+      "a.ykd:4: record 2 (A): warning: the chandlery door does not answer to the name it is shown "
+      "with "
+      "(CHANDLERY DOOR): CHANDLERY is neither an alias nor an adjective of it (or set "
+      "Naming.NameWords)",
+      "a.ykd:4: record 2 (A): warning: a sea chest does not answer to the name it is shown with "
+      "(SEA "
+      "CHEST): SEA CHEST are neither an alias nor an adjective of it (or set Naming.NameWords)",
+  };
+  EXPECT_THAT(Check(), testing::UnorderedElementsAreArray(off))
+      << "the gull in the chest is told once";
+  EXPECT_EQ(report.Status(), 2)
+      << "a world that names by aliases alone is no error without the rule";
+  zones::Reset();
+  dir.Write("config.ykd", "Naming.NameWords: true\n");
+  EXPECT_THAT(
+      Check(),
+      ElementsAre("a.ykd:4: record 2 (A): error: a sea chest does not answer to the name it "
+                  "is shown with (SEA CHEST): none of its words is an alias of it"));
+  EXPECT_EQ(report.Status(), 1);
 }
 
 TEST_F(CheckTest, DoorsMustBeNarratives) {

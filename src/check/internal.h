@@ -15,8 +15,12 @@ struct Source {
   std::string name;               // the file's name
   std::vector<std::string> text;  // its lines, line 1 first
   recordjar::Jar jar;
-  std::vector<int> firstLines;  // the line of each record's first field
+  std::vector<int> firstLines;                    // the line of each record's first field
+  std::vector<recordjar::FieldLines> fieldLines;  // the line each field of each record begins on
 };
+
+// The field of zone records that holds the free text.
+inline constexpr std::string_view freeText = "DESCRIPTION";
 
 // Reads the file at `path`; false when it cannot be read.
 bool ReadSource(const std::filesystem::path& path, Source& source);
@@ -31,6 +35,19 @@ Finding About(const Source& source, std::size_t index, Severity severity, std::s
 // follow the fields without a blank line, durations that cannot be meant,
 // doors that are not narratives.
 void CheckSource(const Source& source, std::vector<Finding>& findings);
+
+// Lines of free text read as a field no attribute reads: a line of a
+// description that begins with a word and a colon.
+void CheckTextAsField(const Source& source, std::vector<Finding>& findings);
+
+// The help texts (DataDir/help.ykd) as HELP loads them: every field a help
+// record does not use, a free-text line read as one told apart.
+void CheckHelp(std::vector<Finding>& findings);
+
+// Every Thing in a location, or in a container there, that does not answer
+// to the name it is shown with, typed as a command reads it: errors with
+// Naming.NameWords, else warnings.
+void CheckShownNames(std::vector<Finding>& findings);
 
 // Zone references that more than one file's header claims.
 void CheckZoneRefs(const std::vector<Source>& sources, std::vector<Finding>& findings);

@@ -21,8 +21,6 @@ namespace {
 
 namespace decode = recordjar::decode;
 
-constexpr std::string_view freeText = "DESCRIPTION";
-
 // The index of the record of `source` that line `line` belongs to.
 std::size_t recordOfLine(const Source& source, int line) {
   const auto& first = source.firstLines;
@@ -145,8 +143,15 @@ bool ReadSource(const std::filesystem::path& path, Source& source) {
     at = lf + 1;
   }
   std::istringstream again(bytes);
+  source.fieldLines.clear();
+  source.jar = recordjar::Read(again, freeText, source.fieldLines);
   source.firstLines.clear();
-  source.jar = recordjar::Read(again, freeText, source.firstLines);
+  for (const auto& fields : source.fieldLines) {
+    source.firstLines.push_back(
+        std::min_element(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+          return a.second < b.second;
+        })->second);
+  }
   return true;
 }
 

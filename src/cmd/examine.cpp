@@ -4,9 +4,28 @@
 #include "cmd/handler.h"
 #include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
+#include "config/settings.h"
 #include "text/text.h"
 
 namespace cmd {
+namespace {
+
+std::string_view reflexive(const std::shared_ptr<has::Thing>& who) {
+  const auto gender = attr::FindGender(who)->GetGender();
+  return gender == "Male" ? "himself" : gender == "Female" ? "herself" : "itself";
+}
+
+// The actor examining themselves (Naming.Self): what others are shown, and
+// nothing that says the actor studies the actor.
+void examineSelf(state& s) {
+  s.msg.Actor->Send("You examine yourself.");
+  for (const auto& d : attr::FindAllDescription(s.actor)) s.msg.Actor->Append(d->GetDescription());
+  s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")),
+                           " studies ", reflexive(s.actor), ".");
+  s.ok = true;
+}
+
+}  // namespace
 
 void examine::process(state& s) {
   if (s.words.empty()) {
@@ -21,6 +40,7 @@ void examine::process(state& s) {
     s.msg.Actor->SendBad(veto->Message());
     return;
   }
+  if (what == s.actor && config::Naming.Self) return examineSelf(s);
 
   const auto name = attr::FindName(what)->GetName(word);
   s.msg.Actor->Send("You examine ", name, ".");

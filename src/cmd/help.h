@@ -11,9 +11,20 @@
 
 namespace cmd {
 
+// A field of a help record that HELP does not use, where it begins.
+struct HelpProblem {
+  int record = 0;     // the record's place in the file, the first 1
+  int line = 0;       // the line the field begins on
+  std::string topic;  // the record's Topic, else its first alias; may be empty
+  std::string text;   // what the log says after "help.ykd:LINE: "
+};
+
 // Reads DataDir/help.ykd; a missing or empty file is logged and leaves no
-// topics, so HELP answers that there is no help.
-void LoadHelp();
+// topics, so HELP answers that there is no help. Returns every field a
+// record holds besides Topic, Aliases and the free text, each also logged
+// with the file and line; a free-text line that begins with a word and a
+// colon is such a field, and is told apart.
+std::vector<HelpProblem> LoadHelp();
 
 // Every topic word of the loaded help, upper case (tests).
 std::vector<std::string> HelpWords();

@@ -206,6 +206,11 @@ void state::tokenize(std::string_view line) {
   if (names.empty() && !words.empty()) names.push_back(words);
 }
 
+std::vector<std::string> TypedName(std::string_view shown) {
+  auto names = splitNames(splitWords(std::string("X ").append(shown)));
+  return names.empty() ? std::vector<std::string>{} : std::move(names.front());
+}
+
 std::vector<std::string> state::Name(std::size_t n, std::size_t of) const {
   if (of == 2 && names.size() == 1 && names[0].size() > 1) {
     if (n == 0) return {names[0].front()};

@@ -76,6 +76,11 @@ class state {
               std::initializer_list<std::string_view> pieces);
 };
 
+// The name a command takes as its first when a player types `shown` (the
+// name a Thing is shown with) after the command word: its words up to the
+// first stop or joining word after one, upper case.
+std::vector<std::string> TypedName(std::string_view shown);
+
 // Runs one command typed by a player; returns the command word as tokenised
 // ("" for a blank line, "Eh?" when every word was a stop word).
 std::string Parse(const std::shared_ptr<has::Thing>& actor, std::string_view input);

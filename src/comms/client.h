@@ -128,6 +128,7 @@ class Client final : public has::Writer,
   void HideInput(bool hide) override;
   bool Takes(std::string_view name) const override { return session.Takes(name); }
   void SendData(std::string_view name, std::string_view payload, has::Drop drop) override;
+  int Width() const override { return static_cast<int>(session.Width()); }
   // Records "session taken over" (temporary) and ends the read; the
   // connection closes as after any error, the queued output going first.
   void Hangup() override;

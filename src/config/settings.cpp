@@ -181,6 +181,10 @@ template <>
 CommandsGroup& live() {
   return Commands;
 }
+template <>
+NamingGroup& live() {
+  return Naming;
+}
 
 struct Row {
   KeyInfo info;
@@ -295,6 +299,8 @@ std::vector<Row> table() {
     row("Chat.TellRate", &ChatGroup::TellRate, 0, decode::Integer, any, "TELLs one player may send a minute; 0 or less: no limit"),
     row("Commands.Several", &CommandsGroup::Several, false, decode::Boolean, any, "ALL, counts and the n-th of a name in GET, DROP, PUT, TAKE and JUNK"),
     row("Commands.Hints", &CommandsGroup::Hints, false, decode::Boolean, any, "say where a name not found is held, and to type HELP after the first Eh?"),
+    row("Naming.NameWords", &NamingGroup::NameWords, false, decode::Boolean, any, "the words of a Thing's shown name name it too"),
+    row("Naming.Self", &NamingGroup::Self, false, decode::Boolean, any, "ME and SELF name the actor; examining yourself shows you as others see you"),
     row("Commands.QuitGoesBack", &CommandsGroup::QuitGoesBack, false, decode::Boolean, any, "QUIT says each world object goes back where it belongs"),
   };
   // clang-format on
@@ -322,6 +328,7 @@ DebugGroup::DebugGroup() { putDefaults(*this); }
 TelnetGroup::TelnetGroup() { putDefaults(*this); }
 ChatGroup::ChatGroup() { putDefaults(*this); }
 CommandsGroup::CommandsGroup() { putDefaults(*this); }
+NamingGroup::NamingGroup() { putDefaults(*this); }
 
 ServerGroup Server;
 StatsGroup Stats;
@@ -331,6 +338,7 @@ DebugGroup Debug;
 TelnetGroup Telnet;
 ChatGroup Chat;
 CommandsGroup Commands;
+NamingGroup Naming;
 
 std::vector<std::string> Apply(const recordjar::Record& record) {
   std::vector<std::string> problems;

@@ -137,6 +137,13 @@ struct CommandsGroup {
   bool QuitGoesBack{};
 };
 
+// How players name Things.
+struct NamingGroup {
+  NamingGroup();
+  bool NameWords{};  // the words of a Thing's name describe it, as its adjectives do
+  bool Self{};       // ME and SELF name the actor; examining yourself shows you as others see you
+};
+
 // Telnet negotiation, and what MSSP tells listing sites (an empty value is
 // not sent).
 struct TelnetGroup {
@@ -160,6 +167,7 @@ extern DebugGroup Debug;
 extern TelnetGroup Telnet;
 extern ChatGroup Chat;
 extern CommandsGroup Commands;
+extern NamingGroup Naming;
 
 // Applies every field of `record` to the settings through the key table;
 // names are compared upper-cased. Returns the problems, each also logged: a

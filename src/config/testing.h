@@ -21,6 +21,7 @@ inline void ResetSettings() {
   Telnet = {};
   Chat = {};
   Commands = {};
+  Naming = {};
 }
 
 // A fresh directory under the system's temporary directory, removed with

@@ -25,6 +25,9 @@ class Terminal {
   // so far; dropped unless Takes(name), or as `drop` allows (has::Drop).
   // Never blocks. Any thread.
   virtual void SendData(std::string_view name, std::string_view payload, Drop drop) = 0;
+  // The columns the client's output is folded to (its window's width once
+  // the client reports it). REQUIRES: called on the connection's own task.
+  virtual int Width() const = 0;
 };
 
 }  // namespace has

@@ -51,9 +51,10 @@ void upperInto(std::string_view s, std::string& out) {
 // The reader's state between lines.
 class Builder {
  public:
-  Builder(std::string freetext, std::vector<int>* firstLines)
+  Builder(std::string freetext, std::vector<int>* firstLines, std::vector<FieldLines>* fieldLines)
       : freeName(std::move(freetext)),
         firstLines(firstLines),
+        fieldLines(fieldLines),
         // With an empty free-text name, "no current field" and "the free text"
         // are the same field.
         initial(freeName.empty() ? Field::free : Field::none),
@@ -88,7 +89,7 @@ class Builder {
     }
     if (!noName) {
       const auto [it, inserted] = record.try_emplace(name);
-      if (inserted) opened();
+      if (inserted) opened(name);
       value = &it->second;
       if (!inserted) value->push_back(' ');
     } else {
@@ -119,30 +120,36 @@ class Builder {
   std::string& ensureFreeText() {
     if (!freeText) {
       freeText = &record.try_emplace(freeName).first->second;
-      opened();
+      opened(freeName);
     }
     return *freeText;
   }
 
-  // Notes the line of the record's first field, once it has one.
-  void opened() {
+  // Notes the line of the record's first field, once it has one, and the
+  // line of the new field `field`.
+  void opened(const std::string& field) {
     if (firstLines && record.size() == 1) firstLines->push_back(lineNo);
+    if (fieldLines) lines.emplace(field, lineNo);
   }
 
   void closeRecord() {
     if (!record.empty()) {
       jar.push_back(std::move(record));
       record.clear();
+      if (fieldLines) fieldLines->push_back(std::move(lines));
+      lines.clear();
     }
     value = nullptr;
     freeText = nullptr;
   }
 
-  const std::string freeName;          // T: the upper-cased free-text field
-  std::vector<int>* const firstLines;  // where first lines go; nullptr: nowhere
+  const std::string freeName;                 // T: the upper-cased free-text field
+  std::vector<int>* const firstLines;         // where first lines go; nullptr: nowhere
+  std::vector<FieldLines>* const fieldLines;  // where field lines go; nullptr: nowhere
   const Field initial;
   Jar jar;
   Record record;                    // the record being built
+  FieldLines lines;                 // the line of each of its fields, with fieldLines
   Field current;                    // what the current field is
   std::string* value = nullptr;     // the current named field's value, in record
   std::string* freeText = nullptr;  // field T's value once it exists in record
@@ -151,8 +158,9 @@ class Builder {
   std::string name;  // the last line's upper-cased name part
 };
 
-Jar read(std::istream& in, std::string_view freetext, std::vector<int>* firstLines) {
-  Builder builder(text::ToUpper(freetext), firstLines);
+Jar read(std::istream& in, std::string_view freetext, std::vector<int>* firstLines,
+         std::vector<FieldLines>* fieldLines) {
+  Builder builder(text::ToUpper(freetext), firstLines, fieldLines);
   std::string carry;  // the start of a line that runs past the chunk in hand
   const auto chunk = std::make_unique_for_overwrite<char[]>(chunkSize);
   std::streambuf* const source = in.rdbuf();
@@ -189,10 +197,16 @@ Jar read(std::istream& in, std::string_view freetext, std::vector<int>* firstLin
 
 }  // namespace
 
-Jar Read(std::istream& in, std::string_view freetext) { return read(in, freetext, nullptr); }
+Jar Read(std::istream& in, std::string_view freetext) {
+  return read(in, freetext, nullptr, nullptr);
+}
 
 Jar Read(std::istream& in, std::string_view freetext, std::vector<int>& firstLines) {
-  return read(in, freetext, &firstLines);
+  return read(in, freetext, &firstLines, nullptr);
+}
+
+Jar Read(std::istream& in, std::string_view freetext, std::vector<FieldLines>& fieldLines) {
+  return read(in, freetext, nullptr, &fieldLines);
 }
 
 }  // namespace recordjar

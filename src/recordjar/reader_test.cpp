@@ -98,6 +98,22 @@ TEST(ReadTest, NotesTheLineOfEachRecordsFirstField) {
   }
 }
 
+TEST(ReadTest, NotesTheLineWhereEachFieldBegins) {
+  // The free text begins at its first line; a name part after it opens a
+  // field of its own (the cut sentence of a help text) on its line.
+  std::istringstream stream{
+      std::string("// c\nTopic: objects\nAliases: GET\n         DROP\n\nJUNK throws it\naway: what "
+                  "belongs\n%%\nA: 1\nA: 2\n")};
+  std::vector<FieldLines> lines;
+  const Jar jar = Read(stream, "text", lines);
+  ASSERT_EQ(jar.size(), 2u);
+  const std::vector<FieldLines> want = {
+      {{"TOPIC", 2}, {"ALIASES", 3}, {"TEXT", 6}, {"AWAY", 7}},
+      {{"A", 9}},
+  };
+  EXPECT_EQ(lines, want);
+}
+
 TEST(ReadTest, HugeLinesReadAndWriteBack) {
   std::string words;
   while (words.size() < (10u << 20)) words.append("wordy ");

@@ -37,4 +37,12 @@ Jar Read(std::istream& in, std::string_view freetext);
 // stream is 1) of each record's first field, one entry per record of the jar.
 Jar Read(std::istream& in, std::string_view freetext, std::vector<int>& firstLines);
 
+// Each field's upper-cased name (the free text's too) to the line where the
+// field begins: for a name given twice, its first line.
+using FieldLines = std::map<std::string, int>;
+
+// As Read, and appends to `fieldLines` the lines of each record's fields,
+// one entry per record of the jar.
+Jar Read(std::istream& in, std::string_view freetext, std::vector<FieldLines>& fieldLines);
+
 }  // namespace recordjar

@@ -16,7 +16,7 @@ inline std::string Diamond(int levels) {
   std::string z =
       "Zone: Diamond\nRef: DIAMOND\n%%\nRef: HALL\nName: the hall\nStart:\nExits: E→NOOK\n"
       "Inventory: A0\n%%\nRef: NOOK\nName: a nook\nExits: W→HALL\nInventory: BOX\n%%\n"
-      "Ref: BOX\nName: a small box\nAlias: BOX\n";
+      "Ref: BOX\nName: a small box\nAliases: BOX SMALL\n";
   for (int i = 0; i <= levels; ++i) {
     for (const char side : {'A', 'B'}) {
       z += fmt::format("%%\nRef: {}{}\nName: a box of level {}\nAlias: BOX\n", side, i, i);

@@ -17,7 +17,8 @@ namespace cmd::internal {
 enum class Places { here, carried, hereThenCarried, carriedThenHere };
 
 // The first enabled Thing in `places` answering to `name` (one of s.Name());
-// nullptr when none does.
+// nullptr when none does. With Naming.Self, ME and SELF name the actor,
+// found wherever `places` takes in the actor's location.
 std::shared_ptr<has::Thing> Lookup(const state& s, const std::vector<std::string>& name,
                                    Places places);
 

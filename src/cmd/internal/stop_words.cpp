@@ -8,7 +8,7 @@ const text::Dictionary& StopWords() {
 }
 
 const text::Dictionary& JoiningWords() {
-  static const text::Dictionary words{"at", "on", "to", "with"};
+  static const text::Dictionary words{"at", "inside", "on", "through", "to", "with"};
   return words;
 }
 
