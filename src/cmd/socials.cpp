@@ -68,7 +68,8 @@ std::string unusable(const recordjar::Record& record, const std::string& word, c
   if (word[0] == '$' || word[0] == '#') return "its word begins with $ or #";
   if (FindHandler(word)) return "its word is a command";
   if (loaded().count(word)) return "its word is a social already";
-  for (const auto& [field, value] : record) {
+  for (const auto& entry : record) {
+    const auto& field = entry.first;
     if (field == "SOCIAL") continue;
     if (std::none_of(std::begin(texts), std::end(texts),
                      [&](const auto& t) { return t.first == field; }))
