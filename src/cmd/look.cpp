@@ -79,6 +79,7 @@ void look::process(state& s) {
   out.Send("\033[36m", attr::FindExits(location)->List());
   s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("Someone"), " starts looking around.");
   SendRoomInfo(s.actor, s.where);
+  SendRoomPlayers(s.actor, s.where);
   s.ok = true;
 }
 

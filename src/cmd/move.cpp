@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 
 namespace cmd {
@@ -30,6 +31,7 @@ void move::process(state& s) {
   auto to = exits->LeadsTo(*direction);
   if (!to) {
     s.msg.Actor->SendBad("You can't go ", name, " from here!");
+    SendWrongDir(s.actor, *direction);
     return;
   }
   if (!s.CanLock(to)) {
@@ -37,6 +39,10 @@ void move::process(state& s) {
     return;
   }
 
+  // Told before the move, while each place is as crowded as its observers'
+  // text takes it to be.
+  SendPlayerLeaves(*s.where, s.actor);
+  SendPlayerArrives(*to, s.actor);
   s.where->Move(s.actor, to);
   auto from = s.where;
   s.where = to;

@@ -10,6 +10,7 @@ void poof::process(state& s) {
   s.msg.Observer->SendGood("There is a cloud of smoke from which ", attr::FindName(s.actor)->GetName("Someone"),
                            " emerges coughing and spluttering.");
   SendCharName(s.actor);
+  if (s.where) SendPlayerArrives(*s.where, s.actor);
   s.scriptActor({"LOOK"});
 }
 

@@ -3,6 +3,7 @@
 // they carry; a character that must leave all the same (its connection has
 // ended) has its file kept and written later (players/kept.h).
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
 #include "cmd/junk.h"
@@ -58,6 +59,7 @@ void quit::process(state& s) {
   if (s.where) {
     s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("someone"),
                              " gives a strangled cry of 'Bye Bye', slowly fades away and is gone.");
+    SendPlayerLeaves(*s.where, s.actor);
     s.where->Disable(s.actor);
     s.where->Remove(s.actor);
   }

@@ -35,11 +35,8 @@ bool someoneListening(const state& s) {
 void sayData(const state& s, std::string_view name, std::string_view said) {
   SendChannelText(*attr::FindPlayer(s.actor), "say", name, "You say: " + std::string(said),
                   has::Drop::never);
-  if (s.where->Crowded()) return;
-  const auto heard = std::string(name) + " says: " + std::string(said);
-  for (const auto& p : s.where->EnabledPlayers()) {
-    if (p.thing != s.actor) SendChannelText(*p.player, "say", name, heard, has::Drop::whenBehind);
-  }
+  SendChannelTextAround(*s.where, s.actor, "say", name,
+                        std::string(name) + " says: " + std::string(said));
 }
 
 rings around(const state& s, int moves) {

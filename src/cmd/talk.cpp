@@ -5,6 +5,7 @@
 #include <string>
 
 #include "attr/find.h"
+#include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
 #include "config/settings.h"
@@ -50,9 +51,13 @@ void tell::process(state& s) {
   }
   s.participant = listener;
   s.msg.Others = has::Drop::whenBehind;
+  const auto teller = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
   s.msg.Actor->SendGood("You tell ", name, ": ", said);
-  s.msg.Participant->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " tells you: ",
-                              said);
+  s.msg.Participant->SendInfo(teller, " tells you: ", said);
+  SendChannelText(*attr::FindPlayer(s.actor), "tell", teller, "You tell " + name + ": " + said,
+                  has::Drop::never);
+  SendChannelText(*attr::FindPlayer(listener), "tell", teller, teller + " tells you: " + said,
+                  has::Drop::whenBehind);
   s.ok = true;
 }
 
@@ -66,6 +71,9 @@ void emote::process(state& s) {
   s.msg.Others = has::Drop::whenBehind;
   s.msg.Actor->SendInfo(name, " ", acted);
   if (!s.where || !s.where->Crowded()) s.msg.Observer->SendInfo(name, " ", acted);
+  const auto line = name + " " + acted;
+  SendChannelText(*attr::FindPlayer(s.actor), "emote", name, line, has::Drop::never);
+  if (s.where) SendChannelTextAround(*s.where, s.actor, "emote", name, line);
   s.ok = true;
 }
 

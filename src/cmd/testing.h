@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "attr/alias.h"
@@ -134,9 +135,11 @@ class World {
     outer->Unlock();
   }
 
-  // A player named `name` (alias its name upper-cased and PLAYER) standing in `where`.
-  static Player NewPlayer(std::string_view name, const std::shared_ptr<has::Thing>& where) {
-    Player p{nullptr, std::make_shared<Recorder>()};
+  // A player named `name` (alias its name upper-cased and PLAYER) standing in
+  // `where`, whose connection is `out`.
+  static Player NewPlayer(std::string_view name, const std::shared_ptr<has::Thing>& where,
+                          std::shared_ptr<Recorder> out = std::make_shared<Recorder>()) {
+    Player p{nullptr, std::move(out)};
     std::string upper;
     for (char c : name) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
     p.thing = attr::NewThing({attr::NewName(name), attr::NewAlias({upper, "PLAYER"}), attr::NewInventory(),

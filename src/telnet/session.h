@@ -33,7 +33,9 @@ using MsspVariables = std::vector<std::pair<std::string, std::string>>;
 
 // The out-of-band messages the server sends, each to a client that
 // announced its package (GMCP Core.Supports).
-inline constexpr std::string_view gmcpMessages[] = {"Room.Info", "Char.Name", "Comm.Channel.Text"};
+inline constexpr std::string_view gmcpMessages[] = {
+    "Room.Info",     "Room.Players", "Room.AddPlayer",   "Room.RemovePlayer",
+    "Room.WrongDir", "Char.Name",    "Comm.Channel.Text"};
 
 class Session final : private Handler {
  public:

@@ -534,7 +534,7 @@ TEST(TelnetTest, GmcpCarriesTheRoomTheNameAndTheSpeech) {
   until(*alice, "Select an option:");
   alice->Send("1\n");
   const auto entered = gmcp(until(*alice, "exit"));
-  ASSERT_EQ(entered.size(), 2u);
+  ASSERT_EQ(entered.size(), 3u);
   EXPECT_EQ(entered[0].first, "Char.Name");
   EXPECT_EQ(entered[0].second, nlohmann::json({{"name", "Alice"}, {"fullname", "Alice"}}));
   EXPECT_EQ(entered[1].first, "Room.Info");
@@ -560,14 +560,113 @@ TEST(TelnetTest, GmcpCarriesTheRoomTheNameAndTheSpeech) {
 
   alice->Send("n\n");
   const auto moved = gmcp(until(*alice, "exit"));
-  ASSERT_EQ(moved.size(), 1u);
+  ASSERT_EQ(moved.size(), 2u);
   EXPECT_EQ(moved[0].second["name"], "The Study");
   EXPECT_EQ(moved[0].second["num"], hall["exits"]["n"]);
   EXPECT_EQ(moved[0].second["exits"], nlohmann::json({{"s", hall["num"]}}));
   alice->Send("look\n");
   const auto looked = gmcp(until(*alice, "exit"));
-  ASSERT_EQ(looked.size(), 1u);
+  ASSERT_EQ(looked.size(), 2u);
   EXPECT_EQ(looked[0].second, moved[0].second);
+}
+
+constexpr std::string_view doorToTheStudy =
+    "Zone: Test Zone\n"
+    " Ref: TEST\n"
+    "%%\n"
+    "      Ref: HALL\n"
+    "     Name: The Hall\n"
+    "    Exits: N→STUDY\n"
+    "Inventory: DOOR\n"
+    "    Start:\n"
+    "\n"
+    "A plain hall.\n"
+    "%%\n"
+    "  Ref: STUDY\n"
+    " Name: The Study\n"
+    "Exits: S→HALL\n"
+    "\n"
+    "A quiet study.\n"
+    "%%\n"
+    "      Ref: DOOR\n"
+    "     Name: the study door\n"
+    "  Aliases: DOOR\n"
+    "Narrative:\n"
+    "     Door: EXIT→N OPEN→FALSE\n"
+    "\n"
+    "An oak door.\n";
+
+// The messages named `name` in `wire`, their payloads in order.
+std::vector<nlohmann::json> named(std::string_view wire, std::string_view name) {
+  std::vector<nlohmann::json> found;
+  for (auto& [n, payload] : gmcp(wire)) {
+    if (n == name) found.push_back(std::move(payload));
+  }
+  return found;
+}
+
+TEST(TelnetTest, GmcpTellsWhoIsHereWhatTheyDoAndWhereTheDoorsAre) {
+  Server server(negotiate, doorToTheStudy);
+  ASSERT_TRUE(server.Running());
+  makeAlice(server);
+  auto alice =
+      answering(server, cmd(DO, '\xc9') + sb('\xc9', R"(Core.Supports.Set ["Room 1","Comm 1"])"));
+  until(*alice, prompt);
+  alice->Send("account0001\n");
+  until(*alice, prompt);
+  alice->Send("password0001\n");
+  until(*alice, "Select an option:");
+  alice->Send("1\n");
+  const auto alone = until(*alice, "exit");
+  const auto alice1 = nlohmann::json({{"name", "Alice"}, {"fullname", "Alice"}});
+  EXPECT_EQ(named(alone, "Room.Players"),
+            std::vector<nlohmann::json>{nlohmann::json::array({alice1})});
+  EXPECT_EQ(named(alone, "Room.Info").at(0)["doors"], nlohmann::json({{"n", "closed"}}));
+  EXPECT_EQ(named(alone, "Char.Name").size(), 0u) << "Char was not announced";
+
+  auto bob = NewPlayer(server, "account0002", "Bob");
+  ASSERT_TRUE(bob);
+  const auto bob1 = nlohmann::json({{"name", "Bob"}, {"fullname", "Bob"}});
+  const auto arrived = prompts(*alice, 1);
+  EXPECT_NE(arrived.find("spluttering."), std::string::npos);
+  EXPECT_EQ(named(arrived, "Room.AddPlayer"), std::vector<nlohmann::json>{bob1});
+
+  const struct {
+    std::string typed, heard;
+    nlohmann::json want;
+  } speech[] = {
+      {"tell alice the tide is in",
+       "Bob tells you: the tide is in",
+       {{"channel", "tell"}, {"talker", "Bob"}, {"text", "Bob tells you: the tide is in"}}},
+      {"emote waves",
+       "Bob waves",
+       {{"channel", "emote"}, {"talker", "Bob"}, {"text", "Bob waves"}}},
+  };
+  for (const auto& c : speech) {
+    SCOPED_TRACE(c.typed);
+    EXPECT_EQ(Answer(*bob, c.typed).find('\xff'), std::string::npos)
+        << "nothing for a client without GMCP";
+    const auto heard = prompts(*alice, 1);
+    EXPECT_NE(heard.find(c.heard), std::string::npos);
+    EXPECT_EQ(named(heard, "Comm.Channel.Text"), std::vector<nlohmann::json>{c.want});
+  }
+
+  const auto wrong = Answer(*alice, "w");
+  EXPECT_EQ(named(wrong, "Room.WrongDir"), std::vector<nlohmann::json>{"w"});
+  Answer(*alice, "open door");
+  EXPECT_EQ(named(Answer(*alice, "look"), "Room.Info").at(0)["doors"],
+            nlohmann::json({{"n", "open"}}));
+  const auto moved = Answer(*alice, "n");
+  EXPECT_EQ(named(moved, "Room.Players"),
+            std::vector<nlohmann::json>{nlohmann::json::array({alice1})});
+  EXPECT_EQ(named(moved, "Room.Info").at(0)["doors"], nlohmann::json({{"s", "open"}}));
+  const auto back = Answer(*alice, "s");
+  EXPECT_EQ(named(back, "Room.Players"),
+            std::vector<nlohmann::json>{nlohmann::json::array({alice1, bob1})});
+
+  bob->Send("quit\n");
+  EXPECT_EQ(named(until(*alice, "is gone."), "Room.RemovePlayer"),
+            std::vector<nlohmann::json>{"Bob"});
 }
 
 TEST(TelnetTest, ListenersReceivePlayerTextWithoutControlCodes) {
