@@ -58,19 +58,19 @@ bool loadCharacter(Frontend::state& f, const std::string& hash, const recordjar:
   if (const auto unsaved = field(r, "UNSAVED"); !unsaved.empty()) {
     players::Keep({hash, field(r, "NAME"), unhex(unsaved)});
   }
-  auto read = readPlayerFile(f, hash);
-  if (!read) return false;
-  const auto& jar = *read;
-  auto character = jar.size() < 2 ? nullptr : players::Assemble(jar, hash, f.log);
-  if (!character) {
-    CONNLOG(f.log, "Account file corrupted: {}.ykd", hash);
-    return false;
-  }
   if (!claimAccount(f, hash)) {
     CONNLOG(f.log, "Account already logged in: {}.ykd", hash);
-    character->Free();
     return false;
   }
+  // Read once claimed, so that no save of another session comes after it.
+  auto read = readPlayerFile(f, hash);
+  auto character = !read || read->size() < 2 ? nullptr : players::Assemble(*read, hash, f.log);
+  if (!character) {
+    if (read) CONNLOG(f.log, "Account file corrupted: {}.ykd", hash);
+    releaseAccount(f);
+    return false;
+  }
+  const auto& jar = *read;
   becomePlayer(f, jar.front(), std::move(character));
   TakeSettings(f, jar.front());
   CONNLOG(f.log, "Account taken over: {}.ykd", hash);

@@ -121,6 +121,39 @@ void corrupted(Frontend::state& f) {
   NewLogin(f);
 }
 
+// The Salt (as bytes) and the Password of an account record.
+struct credentials {
+  std::string salt, stored;
+  bool operator==(const credentials&) const = default;
+};
+
+credentials credentialsOf(const recordjar::Record& account) {
+  auto field = [&](const char* name) {
+    auto it = account.find(name);
+    return it == account.end() ? std::string() : it->second;
+  };
+  return {recordjar::decode::Bytes(field("SALT")), recordjar::decode::String(field("PASSWORD"))};
+}
+
+// Claims the account being tried; when it is in use, offers the takeover
+// or refuses, and answers false.
+bool claimTried(Frontend::state& f) {
+  if (claimAccount(f, f.trying)) return true;
+  // A takeover moves the character already in play.
+  if (config::Login.Takeover) {
+    OfferTakeover(f);
+    return false;
+  }
+  CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
+  f.send(red,
+         "Acount is already logged in. If your connection to the server was unceramoniously "
+         "terminated you may "
+         "need to wait a while for the account to automatically logout.\n",
+         reset);
+  NewLogin(f);
+  return false;
+}
+
 void passwordProcess(Frontend::state& f) {
   f.hideInput(false);
   f.passwordAsked = false;
@@ -130,46 +163,42 @@ void passwordProcess(Frontend::state& f) {
     return;
   }
   if (!admitted(f)) return;
-  auto read = readPlayerFile(f, f.trying);
-  if (!read) return incorrectLogin(f);
-  auto& jar = *read;
-  if (jar.size() < 2) return corrupted(f);
-  const auto& accountRecord = jar.front();
-  auto field = [&](const char* name) {
-    auto it = accountRecord.find(name);
-    return it == accountRecord.end() ? std::string() : it->second;
-  };
-  const auto salt = recordjar::decode::Bytes(field("SALT"));
-  const auto stored = recordjar::decode::String(field("PASSWORD"));
-  if (!PasswordMatches(stored, salt, f.input)) {
+  auto checked = readPlayerFile(f, f.trying);
+  if (!checked) return incorrectLogin(f);
+  if (checked->size() < 2) return corrupted(f);
+  const auto given = credentialsOf(checked->front());
+  checked.reset();
+  if (!PasswordMatches(given.stored, given.salt, f.input)) {
     CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
     return incorrectLogin(f);
   }
   if (!f.host.empty()) Throttle().Succeeded(f.trying);
-  auto character = players::Assemble(jar, f.trying, f.log);
-  if (!character) return corrupted(f);
-  {
-    auto& a = AccountsInUse();
-    locks::MutexLock lock(a.mu);
-    if (a.inUse.count(f.trying)) {
-      // A takeover moves the character already in play: the one read here
-      // is not needed whatever the answer.
-      character->Free();
-      if (config::Login.Takeover) return OfferTakeover(f);
-      CONNLOG(f.log, "Account already logged in: {}.ykd", f.trying);
-      f.send(red,
-             "Acount is already logged in. If your connection to the server was unceramoniously "
-             "terminated you may "
-             "need to wait a while for the account to automatically logout.\n",
-             reset);
-      NewLogin(f);
-      return;
-    }
-    f.account = f.trying;
-    a.inUse.insert(f.account);
-    OpenSession(f, a);
+  if (!claimTried(f)) return;
+  // The character comes from the file as it is now that the account is
+  // ours: the previous session may have saved it during the password check,
+  // and a session lets its account go only once its last save is done.
+  auto read = readPlayerFile(f, f.account);
+  if (!read || read->size() < 2) {
+    releaseAccount(f);
+    if (read) return corrupted(f);
+    f.send(red, incorrect, reset);
+    return NewLogin(f);
   }
-  if (Outdated(stored)) renewPassword(f, jar, StoredPassword(salt, f.input));
+  auto& jar = *read;
+  const auto now = credentialsOf(jar.front());
+  // Changed meanwhile (PASSWORD in the previous session): checked again.
+  if (now != given && !PasswordMatches(now.stored, now.salt, f.input)) {
+    releaseAccount(f);
+    CONNLOG(f.log, "Password invalid for: {}.ykd", f.trying);
+    return incorrectLogin(f);
+  }
+  auto character = players::Assemble(jar, f.account, f.log);
+  if (!character) {
+    releaseAccount(f);
+    return corrupted(f);
+  }
+  const auto& accountRecord = jar.front();
+  if (Outdated(now.stored)) renewPassword(f, jar, StoredPassword(now.salt, f.input));
   becomePlayer(f, accountRecord, std::move(character));
   f.send(green, "Welcome back ", attr::FindName(f.player)->GetName("Someone"), "!", reset);
   Welcomed(f, accountRecord);
@@ -186,6 +215,22 @@ bool claimAccount(Frontend::state& f, const std::string& hash) {
   f.account = hash;
   OpenSession(f, a);
   return true;
+}
+
+// Unchecked: the session's lock was taken by OpenSession for this line.
+void releaseAccount(Frontend::state& f) NO_THREAD_SAFETY_ANALYSIS {
+  {
+    auto& a = AccountsInUse();
+    locks::MutexLock lock(a.mu);
+    a.inUse.erase(f.account);
+    a.sessions.erase(f.account);
+  }
+  f.account.clear();
+  // A takeover that found the session meanwhile finds it ended.
+  f.session->owner = nullptr;
+  f.session->mu.unlock();
+  f.holding = false;
+  f.session.reset();
 }
 
 void becomePlayer(Frontend::state& f, const recordjar::Record& account,

@@ -93,6 +93,10 @@ std::optional<recordjar::Jar> readPlayerFile(Frontend::state& f, const std::stri
 // Adds `hash` to the accounts in use, makes it f.account and opens its
 // session (see session.h); false when it is in use already.
 bool claimAccount(Frontend::state& f, const std::string& hash);
+// Undoes claimAccount for a login that cannot go on after it: f.account
+// leaves the accounts in use, and its session ends.
+// REQUIRES: claimAccount succeeded on this line.
+void releaseAccount(Frontend::state& f);
 // Makes `character` f.player, with a Player attribute that writes to
 // f.output and holds the player file's `account` record.
 void becomePlayer(Frontend::state& f, const recordjar::Record& account,

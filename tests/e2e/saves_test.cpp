@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "frontend/crypto.h"
@@ -101,6 +102,78 @@ TEST(CrashTest, AThingPassedOnIsInExactlyOneFileAfterAKill) {
     settle(*bob);
     for (const auto& line : c.bob) Answer(*bob, line);
     crashAndRestart(server);
+    EXPECT_EQ(tokens(server, "account0001") + tokens(server, "account0002"), 1)
+        << "alice " << tokens(server, "account0001") << ", bob " << tokens(server, "account0002");
+  }
+}
+
+// A token changes hands between Bob's session and Alice as that session
+// hangs up, while a new login of Bob is checking its password (some tens
+// of milliseconds): the new Bob holds the token exactly when the old one
+// had it last. The two are timed against each other: a login too early for
+// the old session to have ended is refused, and the round tried again.
+TEST(LoginRaceTest, ALoginGetsWhatTheEndingSessionSaved) {
+  const struct {
+    const char* what;
+    bool toBob;  // Alice gives the token to Bob, else Bob to Alice
+  } cases[] = {{"given away as the session ends", false}, {"received as the session ends", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Server server("", world);
+    ASSERT_TRUE(server.Running());
+    auto [alice, bob] = AliceAndBob(server);
+    ASSERT_TRUE(alice && bob);
+    Answer(*(c.toBob ? alice : bob), "get token");
+    Answer(*(c.toBob ? alice : bob), "save");
+    int raced = 0;
+    const auto end = std::chrono::steady_clock::now() + 60s;
+    for (int round = 0; raced < 5 && round < 40 && std::chrono::steady_clock::now() < end;
+         ++round) {
+      SCOPED_TRACE("round " + std::to_string(round));
+      settle(*alice);
+      settle(*bob);
+      auto next = Greeted(server);
+      ASSERT_TRUE(next);
+      Answer(*next, "account0002");
+      next->Send(std::string(playerPassword) + "\n");
+      std::this_thread::sleep_for(5ms);  // the password's line is read first
+      if (c.toBob) {
+        alice->Send("give token to bob\n");
+        ASSERT_TRUE(bob->ReadUntil("Alice gives you a brass token.", 5s)) << bob->Take();
+      } else {
+        bob->Send("give token to alice\n");
+        ASSERT_TRUE(alice->ReadUntil("Bob gives you a brass token.", 5s)) << alice->Take();
+      }
+      bob->Close();
+      next->ReadUntil(std::string(prompt), 5s);
+      const auto reply = next->Take();
+      if (reply.find("Select an option:") != std::string::npos) {
+        ++raced;
+      } else {
+        ASSERT_NE(reply.find("Acount is already logged in."), std::string::npos) << reply;
+        next.reset();
+        for (int tries = 0; !next && tries < 50; ++tries) {
+          std::this_thread::sleep_for(20ms);
+          auto t = Greeted(server);
+          ASSERT_TRUE(t);
+          Answer(*t, "account0002");
+          if (Answer(*t, playerPassword).find("Select an option:") != std::string::npos)
+            next = std::move(t);
+        }
+        ASSERT_TRUE(next) << "Bob's old session never ended";
+      }
+      Answer(*next, "1");
+      const auto carried = Answer(*next, "inventory");
+      Answer(*next, "save");
+      const bool holds = carried.find("a brass token") != std::string::npos;
+      EXPECT_EQ(holds, c.toBob) << carried;
+      if (holds != c.toBob) break;
+      bob = std::move(next);
+      // Back to where the round started.
+      settle(*alice);
+      Answer(*(c.toBob ? bob : alice), c.toBob ? "give token to alice" : "give token to bob");
+    }
+    EXPECT_GT(raced, 0) << "no login came in while the old session ended";
     EXPECT_EQ(tokens(server, "account0001") + tokens(server, "account0002"), 1)
         << "alice " << tokens(server, "account0001") << ", bob " << tokens(server, "account0002");
   }
