@@ -10,6 +10,7 @@
 #include "locks/mutex.h"
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
+#include "text/palette.h"
 #include "text/text.h"
 
 namespace attr {
@@ -45,7 +46,7 @@ void Account::Unmarshal(const recordjar::Record& record) {
 }
 
 std::string_view Prompt(has::PromptStyle style) {
-  return style == has::StyleBrief ? std::string_view("\033[35m>") : std::string_view();
+  return style == has::StyleBrief ? text::prompt : std::string_view();
 }
 
 Player::Player(std::shared_ptr<has::Writer> writer, has::PromptStyle style, bool null)
@@ -65,23 +66,24 @@ has::WriteResult Player::Write(std::string_view data) {
   out.reserve(data.size() + prompt.size());
   out.append(data).append(prompt);
   if (!colour.load()) out = text::StripColours(out);
-  return writer->Write(out);
+  return prompt.empty() ? writer->Write(out) : writer->WritePrompt(out);
 }
 
 has::WriteResult Player::WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                                     std::string_view suffix, has::Drop drop) {
+                                     std::string_view suffix, has::Drop drop, has::End end) {
   if (!writer) return {};
   auto prompt = Prompt(promptStyle.load());
+  if (!prompt.empty()) end = has::End::prompt;
   // Without colours the text goes as shared by the other players without them.
   if (!colour.load()) {
     return writer->WriteShared(text->WithoutColours(),
-                               text::StripColours(std::string(suffix).append(prompt)), drop);
+                               text::StripColours(std::string(suffix).append(prompt)), drop, end);
   }
-  if (suffix.empty()) return writer->WriteShared(text, prompt, drop);
+  if (suffix.empty()) return writer->WriteShared(text, prompt, drop, end);
   std::string after;
   after.reserve(suffix.size() + prompt.size());
   after.append(suffix).append(prompt);
-  return writer->WriteShared(text, after, drop);
+  return writer->WriteShared(text, after, drop, end);
 }
 
 bool Player::TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_point now) {

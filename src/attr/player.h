@@ -50,7 +50,7 @@ class Account final : public has::Account {
   std::chrono::system_clock::time_point created;
 };
 
-// The prompt that follows every write for `style`: "\033[35m>" for
+// The prompt that follows every write for `style`: text::prompt for
 // StyleBrief, nothing for the other styles.
 std::string_view Prompt(has::PromptStyle style);
 
@@ -62,16 +62,18 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   Player& operator=(const Player&) = delete;
 
   has::PromptStyle SetPromptStyle(has::PromptStyle style) override;
-  // Writes `data` and the prompt in one write to the writer and reports
-  // what it reports (the count includes the prompt). Without a writer
+  // Writes `data` and the prompt in one write to the writer (WritePrompt;
+  // Write when the style has no prompt) and reports what it reports (the
+  // count includes the prompt). Without a writer
   // (freed, or the null object) writes nothing: 0 bytes, no error.
   has::WriteResult Write(std::string_view data) override;
   // The writer's terminal; nullptr without a writer.
   has::Terminal* GetTerminal() override { return writer ? writer->GetTerminal() : nullptr; }
   // The same for a text shared with other players: `text`, `suffix` and the
-  // prompt reach the writer with `text` by reference, `drop` as given.
+  // prompt reach the writer with `text` by reference, `drop` as given, and
+  // End::prompt when there is a prompt (else `end`).
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix, has::Drop drop) override;
+                               std::string_view suffix, has::Drop drop, has::End end) override;
   has::Account& GetAccount() override { return acct; }
   has::Session& GetSession() override { return session; }
   // Off: every colour code is stripped from what Write sends, prompt too.

@@ -17,14 +17,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Keeps every write it is given, as one entry each.
+// Keeps every write it is given, as one entry each, and which of them were
+// said to end with the prompt.
 class RecordingWriter final : public has::Writer {
  public:
   has::WriteResult Write(std::string_view data) override {
     writes.emplace_back(data);
+    prompted.push_back(false);
+    return {data.size(), {}};
+  }
+  has::WriteResult WritePrompt(std::string_view data) override {
+    Write(data);
+    prompted.back() = true;
     return {data.size(), {}};
   }
   std::vector<std::string> writes;
+  std::vector<bool> prompted;
 };
 
 std::string messageOf(const std::shared_ptr<has::Veto>& v) { return v ? v->Message() : "<none>"; }
@@ -39,6 +47,14 @@ TEST(PlayerTest, WriteAddsThePromptInTheSameWrite) {
   p->Write("Long.\n");
   EXPECT_EQ(out->writes,
             (std::vector<std::string>{"You see a lamp.\n\033[35m>", "Bye bye.\n", "Long.\n"}));
+  EXPECT_EQ(out->prompted, (std::vector<bool>{true, false, false}));
+  // Without colours the prompt is a bare ">", said to be the prompt all the same.
+  p->SetPromptStyle(has::StyleBrief);
+  p->SetColour(false);
+  p->Write("\033[32mPlain.\n");
+  EXPECT_EQ(out->writes.back(), "Plain.\n>");
+  EXPECT_TRUE(out->prompted.back());
+  out->writes.pop_back();
 
   p->Free();
   EXPECT_EQ(p->Write("Gone.\n").written, 0u);  // the writer was dropped
@@ -121,14 +137,15 @@ class SharingWriter final : public has::Writer {
  public:
   has::WriteResult Write(std::string_view) override { return {}; }
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix, has::Drop drop) override {
-    got.push_back({text.get(), std::string(suffix), drop});
+                               std::string_view suffix, has::Drop drop, has::End end) override {
+    got.push_back({text.get(), std::string(suffix), drop, end});
     return {};
   }
   struct write {
     const has::SharedText* text;
     std::string suffix;
     has::Drop drop;
+    has::End end;
   };
   std::vector<write> got;
 };
@@ -139,11 +156,16 @@ TEST(PlayerTest, ASharedTextKeepsItsDropMarkWithColoursOrWithout) {
   auto p = NewPlayer(out);
   auto text = std::make_shared<FakeShared>("\033[33mAnn says: hi\n");
   text->plain = std::make_shared<FakeShared>("Ann says: hi\n");
-  p->WriteShared(text, "", has::Drop::whenBehind);
+  p->WriteShared(text, "", has::Drop::whenBehind, has::End::text);
   p->SetColour(false);
-  p->WriteShared(text, "\033[0m!", has::Drop::whenBehind);
-  p->WriteShared(text, "", has::Drop::never);
-  ASSERT_EQ(out->got.size(), 3u);
+  p->WriteShared(text, "\033[0m!", has::Drop::whenBehind, has::End::text);
+  p->WriteShared(text, "", has::Drop::never, has::End::text);
+  p->SetPromptStyle(has::StyleNone);
+  p->WriteShared(text, "", has::Drop::never, has::End::text);
+  ASSERT_EQ(out->got.size(), 4u);
+  for (int i : {0, 1, 2}) EXPECT_EQ(out->got[i].end, has::End::prompt) << i;
+  EXPECT_EQ(out->got[3].end, has::End::text);
+  EXPECT_EQ(out->got[3].suffix, "");
   EXPECT_EQ(out->got[0].text, text.get());
   EXPECT_EQ(out->got[0].suffix, "\033[35m>");
   EXPECT_EQ(out->got[0].drop, has::Drop::whenBehind);

@@ -36,12 +36,12 @@ class Recorder : public has::Writer {
     return {data.size(), {}};
   }
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix, has::Drop drop) override {
+                               std::string_view suffix, has::Drop drop, has::End end) override {
     {
       locks::MutexLock lock(mu);
       droppable = droppable || drop == has::Drop::whenBehind;
     }
-    return has::Writer::WriteShared(text, suffix, drop);
+    return has::Writer::WriteShared(text, suffix, drop, end);
   }
   // What was received since the last Take, and how many writes it took.
   std::string Take() {

@@ -25,20 +25,21 @@
 #include "config/settings.h"
 #include "logging/log.h"
 #include "telnet/output.h"
+#include "text/palette.h"
 #include "text/text.h"
 
 namespace comms {
 namespace {
 
-constexpr std::string_view tooMuch = "\033[31m\nYou type too much.\n\033[35m>";
-constexpr std::string_view idleFarewell = "\033[31m\nIdle connection terminated by server.\n";
-constexpr std::string_view chatDropped =
-    "\033[0m\n\033[31mSome messages to you were dropped: your connection is too slow.\n\033[35m>";
-constexpr std::string_view outputCut =
-    "\033[31mThe rest of this output was cut: it was too long.\n";
-// Every write that ends with a prompt ends with these bytes (the players',
-// the front end's and tooMuch).
-constexpr std::string_view prompt = "\033[35m>";
+// tooMuch and chatDropped end with the prompt.
+const std::string tooMuch = fmt::format("{}\nYou type too much.\n{}", text::red, text::prompt);
+const std::string idleFarewell =
+    fmt::format("{}\nIdle connection terminated by server.\n", text::red);
+const std::string chatDropped =
+    fmt::format("{}\n{}Some messages to you were dropped: your connection is too slow.\n{}",
+                text::reset, text::red, text::prompt);
+const std::string outputCut =
+    fmt::format("{}The rest of this output was cut: it was too long.\n", text::red);
 constexpr auto finishLimit = std::chrono::seconds(1);  // the transport's goodbye
 // How long a stopping or rebooting server waits for a connection's output.
 constexpr std::chrono::seconds stoppingDrain(5);
@@ -61,13 +62,6 @@ std::string replaceAll(std::string s, std::string_view what, std::string_view wi
   return s;
 }
 
-// Whether `head` followed by `tail` ends with `end`.
-bool endsWith(std::string_view head, std::string_view tail, std::string_view end) {
-  if (tail.size() >= end.size()) return tail.ends_with(end);
-  const auto rest = end.substr(0, end.size() - tail.size());
-  return end.ends_with(tail) && head.ends_with(rest);
-}
-
 // A connection keeps at most keptCapacity bytes of storage in each of its
 // output buffers while it writes and idleCapacity once its queue has
 // drained, so its memory does not creep up with the largest output it ever
@@ -87,8 +81,9 @@ void release(C& c, std::size_t keep = keptCapacity) {
 
 // `all`, longer than maxOutput, cut after its last line end within
 // maxOutput (or before the character that straddles maxOutput when no line
-// ends there), then the line that says so and the prompt `all` ended with.
-std::string cutShort(std::string_view all) {
+// ends there), then the line that says so and, when `all` is `prompted`,
+// the prompt it ended with, with its colour or without.
+std::string cutShort(std::string_view all, bool prompted) {
   auto keep = all.substr(0, maxOutput);
   if (const auto lf = keep.rfind('\n'); lf != std::string_view::npos) {
     keep = keep.substr(0, lf + 1);
@@ -100,7 +95,10 @@ std::string cutShort(std::string_view all) {
   std::string out(keep);
   if (!out.ends_with('\n')) out += '\n';
   out += outputCut;
-  if (all.ends_with(prompt)) out += prompt;
+  if (prompted) {
+    static const std::string plain = text::StripColours(text::prompt);
+    out += all.ends_with(text::prompt) ? text::prompt : std::string_view(plain);
+  }
   return out;
 }
 
@@ -290,7 +288,7 @@ asio::awaitable<std::optional<std::span<char>>> Client::readLine() {
       readTimer.cancel();
       if (!tooLong) co_return std::span<char>(in.data() + start, end - start);
       zero(start, end);
-      Write(tooMuch);
+      WritePrompt(tooMuch);
       co_return std::nullopt;
     }
     if (tooLong || tail - head == in.size()) {
@@ -310,7 +308,7 @@ asio::awaitable<std::optional<std::span<char>>> Client::readLine() {
       readTimer.cancel();
       // What ends the draining of an over-long line is not recorded.
       if (tooLong) {
-        Write(tooMuch);
+        WritePrompt(tooMuch);
       } else {
         SetError(netFailure("read", ec));
       }
@@ -451,20 +449,26 @@ void Client::Interrupt(errc why) {
 
 has::WriteResult Client::Write(std::string_view data) { return queue(data, true); }
 
+has::WriteResult Client::WritePrompt(std::string_view data) {
+  return queue(data, true, nullptr, has::Drop::never, has::End::prompt);
+}
+
 has::WriteResult Client::WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                                     std::string_view suffix, has::Drop drop) {
-  return queue(suffix, true, text, drop);
+                                     std::string_view suffix, has::Drop drop, has::End end) {
+  return queue(suffix, true, text, drop, end);
 }
 
 has::WriteResult Client::queue(std::string_view data, bool text,
-                               const std::shared_ptr<const has::SharedText>& shared,
-                               has::Drop drop) {
+                               const std::shared_ptr<const has::SharedText>& shared, has::Drop drop,
+                               has::End end) {
+  const bool prompted = end == has::End::prompt;
   std::size_t n = data.size() + (shared ? shared->Text().size() : 0);
   if (n == 0 || permanent.load(std::memory_order_acquire)) return {};
   // A long output is cut short rather than filling the queue.
   std::string shortened;
   if (text && n > maxOutput) {
-    shortened = cutShort(shared ? std::string(shared->Text()).append(data) : std::string(data));
+    shortened =
+        cutShort(shared ? std::string(shared->Text()).append(data) : std::string(data), prompted);
     CONNLOG(log, "output of {} bytes cut to {}", n, shortened.size());
     data = shortened;
     n = shortened.size();
@@ -480,10 +484,10 @@ has::WriteResult Client::queue(std::string_view data, bool text,
       dropped = true;
       startsDropping = !std::exchange(dropping, true);
       behind = unsent;
-      if (startsDropping) enqueue(chatDropped, true, none, chatDropped.size());
+      if (startsDropping) enqueue(chatDropped, true, true, none, chatDropped.size());
     } else {
       if (drop == has::Drop::whenBehind) dropping = false;
-      queued = enqueue(data, text, piece, n);
+      queued = enqueue(data, text, prompted, piece, n);
     }
   }
   if (startsDropping) CONNLOG(log, "dropping what others say: {} bytes unsent", behind);
@@ -494,11 +498,11 @@ has::WriteResult Client::queue(std::string_view data, bool text,
   return {0, f.code};
 }
 
-bool Client::enqueue(std::string_view data, bool text,
+bool Client::enqueue(std::string_view data, bool text, bool prompted,
                      const std::shared_ptr<const has::SharedText>& shared, std::size_t n) {
   if (unsent + n > maxUnsent) return false;
   pending += data;
-  pendingEnds.push_back({pending.size(), text, shared});
+  pendingEnds.push_back({pending.size(), text, prompted, shared});
   unsent += n;
   if (!std::exchange(writing, true)) {
     // Deferred: when the writer is a command on a worker thread, the write
@@ -560,7 +564,7 @@ void Client::startWrite() {
     from = p.end;
     if (!p.shared) {
       if (p.text) {
-        appendOwn(onWire(data));
+        appendOwn(onWire(data, p.prompted));
       } else {
         appendOwn(data);
       }
@@ -568,9 +572,8 @@ void Client::startWrite() {
     }
     inFlight += p.shared->Text().size();
     const auto& folded = p.shared->Folded(data, width);
-    const bool prompted = endsWith(p.shared->Text(), data, prompt);
     if (!asOnWire(folded)) {
-      appendOwn(finishWire(folded, prompted));
+      appendOwn(finishWire(folded, p.prompted));
       continue;
     }
     if (folded.size() < shortFold) {
@@ -579,7 +582,7 @@ void Client::startWrite() {
       order.push_back({&folded, 0, folded.size()});
       held.push_back(std::move(p.shared));
     }
-    if (prompted) appendOwn(session.PromptEnd());
+    if (p.prompted) appendOwn(session.PromptEnd());
   }
   release(batch);
   release(batchEnds, keptCapacity / sizeof(piece));
@@ -607,8 +610,8 @@ void Client::startWrite() {
                    });
 }
 
-std::string Client::onWire(std::string_view data) const {
-  return finishWire(text::Fold(data, static_cast<int>(session.Width())), data.ends_with(prompt));
+std::string Client::onWire(std::string_view data, bool prompted) const {
+  return finishWire(text::Fold(data, static_cast<int>(session.Width())), prompted);
 }
 
 bool Client::asOnWire(std::string_view folded) const {

@@ -122,6 +122,9 @@ class Client final : public has::Writer,
   // with). Queueing more than maxUnsent records outputFull and ends the
   // connection.
   has::WriteResult Write(std::string_view data) override;
+  // Write for text that ends with the prompt: the prompt mark the client
+  // agreed to (telnet EOR or GA) follows it.
+  has::WriteResult WritePrompt(std::string_view data) override;
   has::Terminal* GetTerminal() override { return this; }
 
   // The terminal: through the connection's telnet session; see has::Terminal.
@@ -140,7 +143,7 @@ class Client final : public has::Writer,
   // line that tells the reader, and the spell ends at the next that is not
   // dropped.
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix, has::Drop drop) override;
+                               std::string_view suffix, has::Drop drop, has::End end) override;
 
   // The first recorded error; an empty code when none.
   Failure Error() const;
@@ -179,11 +182,11 @@ class Client final : public has::Writer,
   // out and cut short past maxOutput.
   has::WriteResult queue(std::string_view data, bool text,
                          const std::shared_ptr<const has::SharedText>& shared = nullptr,
-                         has::Drop drop = has::Drop::never);
+                         has::Drop drop = has::Drop::never, has::End end = has::End::text);
   // Adds `data` (after `shared`), `n` bytes in all, to the queue and starts
   // writing; false, adding nothing, when unsent would pass maxUnsent.
   // REQUIRES: outMu is held.
-  bool enqueue(std::string_view data, bool text,
+  bool enqueue(std::string_view data, bool text, bool prompted,
                const std::shared_ptr<const has::SharedText>& shared, std::size_t n);
   // Queues telnet bytes (offers, replies), sent as they are.
   void writeRaw(std::string_view bytes) { queue(bytes, false); }
@@ -192,7 +195,7 @@ class Client final : public has::Writer,
   void received(std::size_t n);
   // One queued text as it goes on the wire: folded to the session's width,
   // without colour when the terminal has none, its prompt marked.
-  std::string onWire(std::string_view text) const;
+  std::string onWire(std::string_view text, bool prompted) const;
   // Whether a shared fold goes on this connection's wire as it is (colour
   // kept, no IAC to double); finishWire makes the connection's own copy
   // of one that does not, `prompted` when it ends with the prompt.
@@ -239,7 +242,8 @@ class Client final : public has::Writer,
   // batch), follow `shared` when there is one.
   struct piece {
     std::size_t end;
-    bool text;  // folded on the way out; telnet bytes are not
+    bool text;      // folded on the way out; telnet bytes are not
+    bool prompted;  // ends with the prompt: its mark follows
     std::shared_ptr<const has::SharedText> shared;
   };
   std::string pending;               // GUARDED_BY(outMu): queued texts, not yet folded

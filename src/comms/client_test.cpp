@@ -355,7 +355,8 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
   std::string speech = "\033[0m\n\033[33mAnn says:";
   for (int i = 0; i < 300; ++i) speech += " word" + std::to_string(i);
   for (std::size_t i : {0u, 1u})
-    seen->Writer(i)->WriteShared(message::NewSharedText("alone\n"), "", has::Drop::never);
+    seen->Writer(i)->WriteShared(message::NewSharedText("alone\n"), "", has::Drop::never,
+                                 has::End::text);
   for (Terminal* t : {&a, &b}) {
     EXPECT_TRUE(t->ReadUntil("alone\r\n", within)) << "a shared text with no suffix of its own";
     t->Take();
@@ -365,9 +366,12 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
   for (std::size_t i : {0u, 1u}) {
     auto w = seen->Writer(i);
     EXPECT_EQ(w->Write("one\n").written, 4u);
-    EXPECT_EQ(w->WriteShared(shortText, ">", has::Drop::never).written, said.size() + 1);
-    EXPECT_EQ(w->WriteShared(message::NewSharedText(""), "", has::Drop::never).written, 0u);
-    w->WriteShared(longText, ">", has::Drop::never);
+    EXPECT_EQ(w->WriteShared(shortText, ">", has::Drop::never, has::End::text).written,
+              said.size() + 1);
+    EXPECT_EQ(
+        w->WriteShared(message::NewSharedText(""), "", has::Drop::never, has::End::text).written,
+        0u);
+    w->WriteShared(longText, ">", has::Drop::never, has::End::text);
     w->Write("two\n");
   }
   const auto want = "one\r\n" + text::Fold(said + ">", 80) + text::Fold(speech + "\n>", 80) +
@@ -394,7 +398,8 @@ TEST_F(ClientTest, ASharedTextIsFoldedToEachConnectionsWindowWidth) {
   for (int i = 0; i < 40; ++i) speech += " word" + std::to_string(i);
   speech += "\n";
   const auto shared = message::NewSharedText(speech);
-  for (std::size_t i : {0u, 1u}) seen->Writer(i)->WriteShared(shared, "end", has::Drop::never);
+  for (std::size_t i : {0u, 1u})
+    seen->Writer(i)->WriteShared(shared, "end", has::Drop::never, has::End::text);
   const auto at40 = text::Fold(speech + "end", 40), at80 = text::Fold(speech + "end", 80);
   ASSERT_NE(at40, at80);
   EXPECT_TRUE(narrow.ReadUntil(at40, within)) << narrow.Take();
@@ -434,7 +439,7 @@ TEST_F(ClientTest, SpeechToAReaderFarBehindIsDroppedWithOneNoticeAndTheConnectio
   }
   const auto chat = message::NewSharedText("\033[0m\n\033[33mAnn tells you: hi\n");
   for (int i = 0; i < 3; ++i) {
-    const auto r = w->WriteShared(chat, ">", has::Drop::whenBehind);
+    const auto r = w->WriteShared(chat, ">", has::Drop::whenBehind, has::End::text);
     EXPECT_EQ(r.written, 0u) << i;
     EXPECT_FALSE(r.error) << i;
   }
@@ -453,8 +458,9 @@ TEST_F(ClientTest, SpeechToAReaderFarBehindIsDroppedWithOneNoticeAndTheConnectio
   EXPECT_TRUE(got.ends_with(notice + "own\r\n"));
 
   // Caught up, the reader hears what is said again; the connection is whole.
-  EXPECT_TRUE(
-      eventually([&] { return w->WriteShared(chat, ">", has::Drop::whenBehind).written > 0; }));
+  EXPECT_TRUE(eventually([&] {
+    return w->WriteShared(chat, ">", has::Drop::whenBehind, has::End::text).written > 0;
+  }));
   EXPECT_TRUE(t.ReadUntil("Ann tells you: hi\r\n>", within));
   ASSERT_TRUE(t.Send("x\n"));
   EXPECT_TRUE(t.ReadUntil("ok\r\n", within));
@@ -471,7 +477,7 @@ TEST_F(ClientTest, ALongOutputIsCutShortWithALineThatSaysSoAndTheConnectionGoesO
   for (int i = 0; lines.size() <= 2 * maxUnsent; ++i) lines += fmt::format("  thing {}\n", i);
   const std::string prompt = "\033[35m>";
   auto w = seen->Writer(0);
-  const auto r = w->Write(lines + prompt);
+  const auto r = w->WritePrompt(lines + prompt);
   EXPECT_FALSE(r.error);
   const std::string cut = "\033[31mThe rest of this output was cut: it was too long.\n";
   const auto kept = lines.substr(0, lines.rfind('\n', maxOutput - 1) + 1);
@@ -487,7 +493,7 @@ TEST_F(ClientTest, ALongOutputIsCutShortWithALineThatSaysSoAndTheConnectionGoesO
   t.Take();
   std::string euros;
   for (int i = 0; i < 100'000; ++i) euros += "\xe2\x82\xac";
-  w->WriteShared(message::NewSharedText(euros), prompt, has::Drop::never);
+  w->WriteShared(message::NewSharedText(euros), prompt, has::Drop::never, has::End::prompt);
   const auto whole = euros.substr(0, maxOutput / 3 * 3);
   const auto wantEuros = text::Fold(whole + "\n" + cut + prompt, 80);
   ASSERT_TRUE(t.ReadUntil(wantEuros, within));

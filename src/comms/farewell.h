@@ -1,12 +1,16 @@
 // The texts a connection is turned away with, as given to Write (unfolded).
 #pragma once
 
-#include <string_view>
+#include <fmt/format.h>
+
+#include <string>
+
+#include "text/palette.h"
 
 namespace comms {
 
-inline constexpr std::string_view busyFarewell =
-    "\033[31m\nServer too busy. Please come back in a short while.\n";
-inline constexpr std::string_view farewell = "\033[33m\nBye bye...\n\n\033[0m";
+inline const std::string busyFarewell =
+    fmt::format("{}\nServer too busy. Please come back in a short while.\n", text::red);
+inline const std::string farewell = fmt::format("{}\nBye bye...\n\n{}", text::yellow, text::reset);
 
 }  // namespace comms

@@ -21,13 +21,13 @@
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "players/path.h"
+#include "text/palette.h"
 #include "text/unicode.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
-                           reset = "\033[0m";
+using text::green, text::red, text::reset, text::yellow;
 
 const RE2& verifyName() {
   static const RE2 pattern("^[a-zA-Z]+$");

@@ -1,21 +1,20 @@
 #include "frontend/frontend.h"
 
+#include "attr/find.h"
 #include "cmd/play.h"
 #include "config/settings.h"
-#include "attr/find.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
+#include "text/palette.h"
 #include "text/text.h"
 #include "text/unicode.h"
 
 namespace frontend {
 namespace {
-
-constexpr std::string_view prompt = "\033[35m>";
 
 class closedCategory : public std::error_category {
  public:
@@ -85,10 +84,10 @@ std::chrono::steady_clock::time_point Frontend::NotBefore() const {
 has::WriteResult Frontend::Write(std::string_view data) {
   if (!st->output) return {};
   std::string text;
-  text.reserve(data.size() + prompt.size());
-  text.append(data).append(prompt);
+  text.reserve(data.size() + text::prompt.size());
+  text.append(data).append(text::prompt);
   if (st->player && !attr::FindPlayer(st->player)->Colour()) text = text::StripColours(text);
-  return st->output->Write(text);
+  return st->output->WritePrompt(text);
 }
 
 // Unchecked: the session's lock may be held already by this task (`holding`).

@@ -61,8 +61,8 @@ class Frontend : public has::Writer {
   // the character's NAME, for the next process to keep; empty in the
   // dialogue, which starts again at the greeting.
   recordjar::Record HandOver();
-  // The front end as the writer of its own buffer: the text and the prompt
-  // "\033[35m>" in one write to the output.
+  // The front end as the writer of its own buffer: the text and
+  // text::prompt in one write to the output (WritePrompt).
   has::WriteResult Write(std::string_view data) override;
 
   // What the stages share (see stages.h).

@@ -1,6 +1,8 @@
 // Stopping and restarting under a connection: the front end's Shutdown and
 // HandOver, and the first stage of a front end taken over, which puts the
 // player back where HandOver found them.
+#include <fmt/format.h>
+
 #include <mutex>
 
 #include "attr/find.h"
@@ -15,16 +17,17 @@
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "stats/players.h"
+#include "text/palette.h"
 #include "zones/zones.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view yellow = "\033[33m", reset = "\033[0m";
-constexpr std::string_view saved =
-    "\033[33m\nThe server is shutting down. Your character has been saved.\n";
-constexpr std::string_view notSaved =
-    "\033[33m\nThe server is shutting down. Please come back in a short while.\n";
+using text::reset, text::yellow;
+const std::string saved =
+    fmt::format("{}\nThe server is shutting down. Your character has been saved.\n", yellow);
+const std::string notSaved =
+    fmt::format("{}\nThe server is shutting down. Please come back in a short while.\n", yellow);
 constexpr std::string_view rebooted = "The world has been rebooted.";
 
 std::string field(const recordjar::Record& r, const char* name) {

@@ -14,13 +14,13 @@
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "recordjar/recordjar.h"
+#include "text/palette.h"
 #include "text/unicode.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
-                           reset = "\033[0m";
+using text::green, text::red, text::reset, text::yellow;
 constexpr std::string_view incorrect = "Acount ID or password is incorrect.\n";
 
 void accountDisplay(Frontend::state& f);

@@ -8,6 +8,7 @@
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
+#include "text/palette.h"
 #include "zones/zones.h"
 
 namespace frontend {
@@ -26,7 +27,7 @@ void menuProcess(Frontend::state& f) {
   if (f.input.empty()) return;
   if (f.input == "1") return NewGame(f);
   if (f.input == "0") return f.close();
-  f.send("\033[31m", "Invalid option selected.", "\033[0m");
+  f.send(text::red, "Invalid option selected.", text::reset);
 }
 
 // Where the player file says the character stood, with Login.Resume, when
@@ -46,8 +47,8 @@ void gameInit(Frontend::state& f) {
   auto start = entry(f);
   if (!start) {
     // A world without a start location: the player stays in the menu.
-    f.send("\033[31m", "There is nowhere to enter the world right now. Please notify admin.",
-           "\033[0m");
+    f.send(text::red, "There is nowhere to enter the world right now. Please notify admin.",
+           text::reset);
     return;
   }
   EnterWorld(f, start);

@@ -1,5 +1,7 @@
 #include "frontend/session.h"
 
+#include <fmt/format.h>
+
 #include "attr/find.h"
 #include "cmd/play.h"
 #include "config/settings.h"
@@ -7,13 +9,13 @@
 #include "message/pool.h"
 #include "recordjar/decode.h"
 #include "stats/players.h"
+#include "text/palette.h"
 #include "text/unicode.h"
 
 namespace frontend {
 namespace {
 
-constexpr std::string_view red = "\033[31m", yellow = "\033[33m", green = "\033[32m",
-                           reset = "\033[0m";
+using text::green, text::red, text::reset, text::yellow;
 
 std::string field(const recordjar::Record& r, const char* name) {
   auto it = r.find(name);
@@ -42,7 +44,8 @@ bool takeOver(Frontend::state& f, const std::shared_ptr<Session>& s) NO_THREAD_S
     p->SetWriter(f.output);
   }
   if (old->output) {
-    old->output->Write("\n\033[31mYour character has been taken over by another connection.\033[0m\n");
+    old->output->Write(fmt::format(
+        "\n{}Your character has been taken over by another connection.{}\n", red, reset));
     old->output->Hangup();
   }
   CONNLOG(old->log, "Account taken over by another connection: {}.ykd", f.trying);

@@ -38,23 +38,29 @@ class SharedText {
   virtual std::shared_ptr<const SharedText> WithoutColours() const = 0;
 };
 
+// Whether a write ends with the prompt, as its writer says: a connection
+// whose client agreed to a prompt mark (telnet EOR or GA) puts it there.
+enum class End : bool { text, prompt };
+
 // Where a player's text goes (the connection). Write must never block on
 // the network: it queues.
 class Writer {
  public:
   virtual ~Writer() = default;
   virtual WriteResult Write(std::string_view data) = 0;
+  // Write for `data` that ends with the prompt; by default Write.
+  virtual WriteResult WritePrompt(std::string_view data) { return Write(data); }
   // The connection's terminal behind this writer; nullptr when there is none.
   virtual Terminal* GetTerminal() { return nullptr; }
-  // Writes what Write(text + suffix) writes; a writer that queues may keep
-  // `text` by reference instead of copying it, and may drop it as `drop`
-  // allows (0 written, no error).
+  // Writes what Write(text + suffix) writes, or WritePrompt with
+  // End::prompt; a writer that queues may keep `text` by reference instead
+  // of copying it, and may drop it as `drop` allows (0 written, no error).
   virtual WriteResult WriteShared(const std::shared_ptr<const SharedText>& text,
-                                  std::string_view suffix, Drop /*drop: all is written*/) {
+                                  std::string_view suffix, Drop /*drop: all is written*/, End end) {
     std::string all;
     all.reserve(text->Text().size() + suffix.size());
     all.append(text->Text()).append(suffix);
-    return Write(all);
+    return end == End::prompt ? WritePrompt(all) : Write(all);
   }
   // Ends the connection once what is queued has gone; by default nothing.
   virtual void Hangup() {}

@@ -54,7 +54,7 @@ void Buffer::Deliver(std::span<has::Writer* const> writers, has::Drop drop) {
   } else if (!writers.empty()) {
     // One copy for all: every recipient's queue keeps it by reference.
     const auto shared = NewSharedText(buf);
-    for (has::Writer* w : writers) w->WriteShared(shared, {}, drop);
+    for (has::Writer* w : writers) w->WriteShared(shared, {}, drop, has::End::text);
   }
   buf.clear();
   count = 0;

@@ -11,13 +11,15 @@
 #include <string_view>
 
 #include "has/player.h"
+#include "text/palette.h"
 
 namespace message {
 
-inline constexpr std::string_view good = "\033[32m";
-inline constexpr std::string_view bad = "\033[31m";
-inline constexpr std::string_view info = "\033[33m";
-inline constexpr std::string_view reset = "\033[0m";
+// The colours of the three kinds of message.
+inline constexpr std::string_view good = text::green;
+inline constexpr std::string_view bad = text::red;
+inline constexpr std::string_view info = text::yellow;
+using text::reset;
 
 class Buffer {
  public:

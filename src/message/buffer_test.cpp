@@ -114,7 +114,7 @@ struct Keeper : has::Writer {
     return {data.size(), {}};
   }
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
-                               std::string_view suffix, has::Drop drop) override {
+                               std::string_view suffix, has::Drop drop, has::End) override {
     kept.push_back(text);
     drops.push_back(drop);
     return {text->Text().size() + suffix.size(), {}};

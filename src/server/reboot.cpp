@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "server/reboot_check.h"
 #include "server/shutdown.h"
 #include "stats/players.h"
+#include "text/palette.h"
 
 namespace server {
 namespace {
@@ -180,8 +182,9 @@ void handedOver(bool all, const std::string& account) {
 
 void reboot(std::string account, std::string reason) {
   LOG("Rebooting: {}", reason.empty() ? "SIGHUP" : reason);
-  comms::Broadcast(reason.empty() ? std::string("\033[33m\nThe world is rebooting. Please wait.\n")
-                                  : "\033[33m\nThe world is rebooting: " + reason + "\n");
+  comms::Broadcast(reason.empty()
+                       ? fmt::format("{}\nThe world is rebooting. Please wait.\n", text::yellow)
+                       : fmt::format("{}\nThe world is rebooting: {}\n", text::yellow, reason));
   comms::StopAccepting();
   comms::HandOverAll();
   // A connection accepted as accepting stopped is handed over as well.

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "text/palette.h"
 #include "text/text.h"
 
 namespace text {
@@ -14,13 +15,13 @@ struct color {
 };
 
 constexpr std::array<color, 21> colorTable{{
-    {"[RESET]", "\033[0m"},      {"[BOLD]", "\033[1m"},      {"[NORMAL]", "\033[22m"},
-    {"[BLACK]", "\033[30m"},     {"[RED]", "\033[31m"},      {"[GREEN]", "\033[32m"},
-    {"[BROWN]", "\033[33m"},     {"[YELLOW]", "\033[33m"},   {"[BLUE]", "\033[34m"},
-    {"[MAGENTA]", "\033[35m"},   {"[CYAN]", "\033[36m"},     {"[WHITE]", "\033[37m"},
-    {"[BGBLACK]", "\033[40m"},   {"[BGRED]", "\033[41m"},    {"[BGGREEN]", "\033[42m"},
-    {"[BGBROWN]", "\033[43m"},   {"[BGYELLOW]", "\033[43m"}, {"[BGBLUE]", "\033[44m"},
-    {"[BGMAGENTA]", "\033[45m"}, {"[BGCYAN]", "\033[46m"},   {"[BGWHITE]", "\033[47m"},
+    {"[RESET]", reset},         {"[BOLD]", bold},         {"[NORMAL]", normal},
+    {"[BLACK]", black},         {"[RED]", red},           {"[GREEN]", green},
+    {"[BROWN]", yellow},        {"[YELLOW]", yellow},     {"[BLUE]", blue},
+    {"[MAGENTA]", magenta},     {"[CYAN]", cyan},         {"[WHITE]", white},
+    {"[BGBLACK]", bgBlack},     {"[BGRED]", bgRed},       {"[BGGREEN]", bgGreen},
+    {"[BGBROWN]", bgYellow},    {"[BGYELLOW]", bgYellow}, {"[BGBLUE]", bgBlue},
+    {"[BGMAGENTA]", bgMagenta}, {"[BGCYAN]", bgCyan},     {"[BGWHITE]", bgWhite},
 }};
 
 // The markup word at the start of `s`, or nullptr.

@@ -326,6 +326,29 @@ TEST(TelnetTest, PromptsAreMarkedAsTheClientAgreed) {
   }
 }
 
+// Without colour the prompt is a bare ">", marked all the same: in the game
+// and, once the player is back, in the menu.
+TEST(TelnetTest, PromptsWithoutColourAreMarkedToo) {
+  Server server(negotiate);
+  ASSERT_TRUE(server.Running());
+  makeAlice(server);
+  auto t = answering(server, cmd(DO, 25));
+  prompts(*t, 1, eor);
+  t->Send("account0001\n");
+  prompts(*t, 1, eor);
+  t->Send(cmd(DO, 1) + "password0001\n");
+  prompts(*t, 1, eor);
+  t->Send("1\n");
+  prompts(*t, 1, eor);
+  for (const auto* line : {"COLOUR OFF\n", "LOOK\n", "QUIT\n"}) {
+    SCOPED_TRACE(line);
+    t->Send(line);
+    const auto got = until(*t, ">" + eor);
+    EXPECT_EQ(got.find('\033'), std::string::npos) << testing::PrintToString(got);
+    EXPECT_TRUE(got.ends_with(">" + eor)) << testing::PrintToString(got);
+  }
+}
+
 TEST(TelnetTest, OutputIsFoldedToTheWindowWidth) {
   Server server(negotiate);
   ASSERT_TRUE(server.Running());
