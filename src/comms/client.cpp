@@ -24,7 +24,6 @@
 #include "comms/roster.h"
 #include "config/settings.h"
 #include "logging/log.h"
-#include "telnet/output.h"
 #include "text/palette.h"
 #include "text/text.h"
 
@@ -38,8 +37,6 @@ const std::string idleFarewell =
 const std::string chatDropped =
     fmt::format("{}\n{}Some messages to you were dropped: your connection is too slow.\n{}",
                 text::reset, text::red, text::prompt);
-const std::string outputCut =
-    fmt::format("{}The rest of this output was cut: it was too long.\n", text::red);
 constexpr auto finishLimit = std::chrono::seconds(1);  // the transport's goodbye
 // How long a stopping or rebooting server waits for a connection's output.
 constexpr std::chrono::seconds stoppingDrain(5);
@@ -77,29 +74,6 @@ void release(C& c, std::size_t keep = keptCapacity) {
   } else {
     c.clear();
   }
-}
-
-// `all`, longer than maxOutput, cut after its last line end within
-// maxOutput (or before the character that straddles maxOutput when no line
-// ends there), then the line that says so and, when `all` is `prompted`,
-// the prompt it ended with, with its colour or without.
-std::string cutShort(std::string_view all, bool prompted) {
-  auto keep = all.substr(0, maxOutput);
-  if (const auto lf = keep.rfind('\n'); lf != std::string_view::npos) {
-    keep = keep.substr(0, lf + 1);
-  } else {
-    std::size_t at = maxOutput;
-    while (at > 0 && (static_cast<unsigned char>(all[at]) & 0xC0) == 0x80) --at;
-    keep = keep.substr(0, at);
-  }
-  std::string out(keep);
-  if (!out.ends_with('\n')) out += '\n';
-  out += outputCut;
-  if (prompted) {
-    static const std::string plain = text::StripColours(text::prompt);
-    out += all.ends_with(text::prompt) ? text::prompt : std::string_view(plain);
-  }
-  return out;
 }
 
 Failure ownFailure(errc e) {
@@ -468,7 +442,7 @@ has::WriteResult Client::queue(std::string_view data, bool text,
   std::string shortened;
   if (text && n > maxOutput) {
     shortened =
-        cutShort(shared ? std::string(shared->Text()).append(data) : std::string(data), prompted);
+        CutShort(shared ? std::string(shared->Text()).append(data) : std::string(data), prompted);
     CONNLOG(log, "output of {} bytes cut to {}", n, shortened.size());
     data = shortened;
     n = shortened.size();
@@ -558,22 +532,23 @@ void Client::startWrite() {
       order.push_back({nullptr, start, sending.size()});
     }
   };
-  const int width = static_cast<int>(session.Width());
+  const Wire wire{static_cast<int>(session.Width()), session.Colour(), session.Telnet(),
+                  session.PromptEnd()};
   for (auto& p : batchEnds) {
     const auto data = std::string_view(batch).substr(from, p.end - from);
     from = p.end;
     if (!p.shared) {
       if (p.text) {
-        appendOwn(onWire(data, p.prompted));
+        appendOwn(Render(data, wire, p.prompted));
       } else {
         appendOwn(data);
       }
       continue;
     }
     inFlight += p.shared->Text().size();
-    const auto& folded = p.shared->Folded(data, width);
-    if (!asOnWire(folded)) {
-      appendOwn(finishWire(folded, p.prompted));
+    const auto& folded = p.shared->Folded(data, wire.width);
+    if (!AsIs(folded, wire)) {
+      appendOwn(Finish(folded, wire, p.prompted));
       continue;
     }
     if (folded.size() < shortFold) {
@@ -582,7 +557,7 @@ void Client::startWrite() {
       order.push_back({&folded, 0, folded.size()});
       held.push_back(std::move(p.shared));
     }
-    if (p.prompted) appendOwn(session.PromptEnd());
+    if (p.prompted) appendOwn(wire.promptEnd);
   }
   release(batch);
   release(batchEnds, keptCapacity / sizeof(piece));
@@ -608,22 +583,6 @@ void Client::startWrite() {
                      if (!ec) sent.fetch_add(bytes, std::memory_order_relaxed);
                      self->written(ec);
                    });
-}
-
-std::string Client::onWire(std::string_view data, bool prompted) const {
-  return finishWire(text::Fold(data, static_cast<int>(session.Width())), prompted);
-}
-
-bool Client::asOnWire(std::string_view folded) const {
-  return session.Colour() && !(session.Telnet() && folded.find('\xff') != std::string_view::npos);
-}
-
-std::string Client::finishWire(std::string_view folded, bool prompted) const {
-  std::string out(folded);
-  if (!session.Colour()) out = telnet::WithoutColour(out);
-  if (session.Telnet() && out.find('\xff') != std::string::npos) out = telnet::DoubledIAC(out);
-  if (prompted) out += session.PromptEnd();
-  return out;
 }
 
 // The deadline timer is armed for the first write and then only re-armed

@@ -26,6 +26,7 @@
 #include <system_error>
 
 #include "comms/errors.h"
+#include "comms/render.h"
 #include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
@@ -40,7 +41,6 @@ inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet 
 // What others say (has::Drop::whenBehind) is dropped while more than this is
 // unsent: a reader far behind loses chat, not the connection.
 inline constexpr std::size_t chatUnsent = maxUnsent / 2;
-inline constexpr std::size_t maxOutput = 256 << 10;          // one longer text is cut short, bytes
 inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers
 
 // The connection's front end as the client sees it.
@@ -193,14 +193,6 @@ class Client final : public has::Writer,
   // Takes in the `n` bytes just read at in[tail]: their data stays, their
   // telnet commands go to the session, whose replies are queued.
   void received(std::size_t n);
-  // One queued text as it goes on the wire: folded to the session's width,
-  // without colour when the terminal has none, its prompt marked.
-  std::string onWire(std::string_view text, bool prompted) const;
-  // Whether a shared fold goes on this connection's wire as it is (colour
-  // kept, no IAC to double); finishWire makes the connection's own copy
-  // of one that does not, `prompted` when it ends with the prompt.
-  bool asOnWire(std::string_view folded) const;
-  std::string finishWire(std::string_view folded, bool prompted) const;
   void startWrite();
   void armWriteTimer();
   void written(const std::error_code& ec);
