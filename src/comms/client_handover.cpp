@@ -10,19 +10,17 @@
 namespace comms {
 
 void Client::handOver(recordjar::Record resume) {
-  readTimer.cancel();
-  writeTimer.cancel();
+  out->Stop();
   std::error_code ec;
   const int fd = socket.release(ec);
   if (ec) {
     CONNLOG(log, "error handing over connection: {}", ec.message());
     socket.close(ec);
   } else {
-    keepHanded({fd, sequence, std::string(in.data() + head, tail - head), std::move(resume)});
+    keepHanded({fd, sequence, std::string(reader.Unread()), std::move(resume)});
     CONNLOG(log, "connection handed over");
   }
-  std::fill(in.begin(), in.end(), 0);
-  head = tail = 0;
+  reader.Clear();
   if (leased) leaseRelease();
   if (hostCounted) hostRelease(host);
 }
