@@ -11,10 +11,9 @@
 #include <exception>
 #include <utility>
 
+#include "comms/address.h"
 #include "comms/farewell.h"
-#include "comms/leases.h"
 #include "comms/mssp.h"
-#include "comms/per_host.h"
 #include "comms/roster.h"
 #include "config/settings.h"
 #include "logging/log.h"
@@ -48,15 +47,6 @@ std::string replaceAll(std::string s, std::string_view what, std::string_view wi
 }
 
 }  // namespace
-
-std::string JoinHostPort(std::string_view host, std::string_view port) {
-  if (host.find(':') != std::string_view::npos) return fmt::format("[{}]:{}", host, port);
-  return fmt::format("{}:{}", host, port);
-}
-
-std::string HostPort(const asio::ip::tcp::endpoint& e) {
-  return JoinHostPort(e.address().to_string(), std::to_string(e.port()));
-}
 
 Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
     : transport(std::move(t)),
@@ -101,14 +91,8 @@ void Client::Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
   auto c = std::make_shared<Client>(std::move(transport), sequence);
   c->reader.Preload(input);
   enroll(c, c->kind);
-  c->leased = leaseAcquire();
-  if (c->leased) c->hostCounted = hostAcquire(c->host);
-  if (!c->leased) {
-    c->outcome->Set(OwnFailure(errc::noLease));
-  } else if (!c->hostCounted) {
-    leaseRelease();
-    c->leased = false;
-    c->outcome->Set(OwnFailure(errc::hostFull));
+  if (const auto refused = c->slot.Take(c->host)) {
+    c->outcome->Set(OwnFailure(*refused));
   } else {
     c->frontend = newFrontend(c->log, c, c->host);
     if (config::Server.LogClient) CONNLOG(c->log, "connection from {}", c->outcome->remote);
@@ -257,8 +241,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   }
   reader.Clear();
   out->Stop();
-  if (leased) leaseRelease();
-  if (hostCounted) hostRelease(host);
+  slot.Release();
 }
 
 asio::awaitable<void> Client::finish() {

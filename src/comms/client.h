@@ -26,6 +26,7 @@
 #include "comms/line_reader.h"
 #include "comms/outcome.h"
 #include "comms/output_queue.h"
+#include "comms/slot.h"
 #include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
@@ -68,10 +69,6 @@ class Frontend {
 // the remote address (without the port).
 using NewFrontend = std::function<std::unique_ptr<Frontend>(
     logging::Conn, std::shared_ptr<has::Writer>, const std::string& host)>;
-
-// "host:port", the host bracketed when it is an IPv6 address.
-std::string JoinHostPort(std::string_view host, std::string_view port);
-std::string HostPort(const asio::ip::tcp::endpoint& e);
 
 class Client final : public has::Writer,
                      public has::Terminal,
@@ -163,8 +160,7 @@ class Client final : public has::Writer,
   const std::uint64_t sequence;
   const logging::Conn log;
   const std::string host;  // the remote address alone, for Server.MaxPerHost
-  bool leased = false;
-  bool hostCounted = false;            // counted in Server.MaxPerHost
+  Slot slot;               // task only
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
   const std::shared_ptr<Outcome> outcome;
   telnet::Session session;  // strand only, but for Takes

@@ -2,8 +2,6 @@
 // descriptor is released, not closed, with the input not yet handed on.
 #include "comms/client.h"
 #include "comms/control.h"
-#include "comms/leases.h"
-#include "comms/per_host.h"
 #include "comms/roster.h"
 #include "logging/log.h"
 
@@ -21,8 +19,7 @@ void Client::handOver(recordjar::Record resume) {
     CONNLOG(log, "connection handed over");
   }
   reader.Clear();
-  if (leased) leaseRelease();
-  if (hostCounted) hostRelease(host);
+  slot.Release();
 }
 
 }  // namespace comms
