@@ -2,30 +2,31 @@
 // and closes with the right farewell. Internal to comms (its sources and
 // tests); the rest of the process sees a client only as a has::Writer.
 //
-// Thread safety: Write and Error may be called from any thread. Everything
-// that touches the socket, the timers and the line buffer runs on the
-// client's strand: its task, its writer and its timers' handlers.
+// A connection is its lifecycle here and parts that never call back into
+// it: the line reader, the output queue (which owns its lock) and the
+// renderer it uses, and the Outcome they share.
+//
+// Thread safety: Write, WriteShared, SendData, Takes, Interrupt and Hangup
+// may be called from any thread. Everything that touches the socket, the
+// timers and the line buffer runs on the client's strand.
 #pragma once
 
-#include <array>
 #include <asio/awaitable.hpp>
-#include <asio/cancellation_signal.hpp>
 #include <asio/steady_timer.hpp>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
-#include <span>
 #include <string>
-#include <vector>
 #include <string_view>
 #include <system_error>
 
 #include "comms/errors.h"
+#include "comms/line_reader.h"
+#include "comms/outcome.h"
+#include "comms/output_queue.h"
+#include "comms/slot.h"
 #include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
@@ -35,12 +36,6 @@
 namespace comms {
 
 inline constexpr std::size_t termColumns = 80;
-inline constexpr std::size_t inputBuffer = 512;    // the longest line is 511 bytes and its LF
-inline constexpr std::size_t maxUnsent = 1 << 20;  // output queued and not yet taken, bytes
-// What others say (has::Drop::whenBehind) is dropped while more than this is
-// unsent: a reader far behind loses chat, not the connection.
-inline constexpr std::size_t chatUnsent = maxUnsent / 2;
-inline constexpr std::size_t maxOutput = 256 << 10;          // one longer text is cut short, bytes
 inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers
 
 // The connection's front end as the client sees it.
@@ -74,17 +69,6 @@ class Frontend {
 // the remote address (without the port).
 using NewFrontend = std::function<std::unique_ptr<Frontend>(
     logging::Conn, std::shared_ptr<has::Writer>, const std::string& host)>;
-
-// "host:port", the host bracketed when it is an IPv6 address.
-std::string JoinHostPort(std::string_view host, std::string_view port);
-std::string HostPort(const asio::ip::tcp::endpoint& e);
-
-// The first error recorded on a connection.
-struct Failure {
-  std::error_code code;  // empty: none recorded
-  std::string text;      // as logged: "read tcp LOCAL->REMOTE: ..." for network errors
-  bool temporary = false;
-};
 
 class Client final : public has::Writer,
                      public has::Terminal,
@@ -145,126 +129,44 @@ class Client final : public has::Writer,
   has::WriteResult WriteShared(const std::shared_ptr<const has::SharedText>& text,
                                std::string_view suffix, has::Drop drop, has::End end) override;
 
-  // The first recorded error; an empty code when none.
-  Failure Error() const;
-  // Records `f` unless an error is already recorded; first error wins.
-  void SetError(Failure f);
-
  private:
   asio::awaitable<void> process(std::shared_ptr<Client> self);  // `self` keeps it alive
   asio::awaitable<void> serve();
   // Sends the telnet offers, if any, and gives the client answerWait to
   // answer them, so that the greeting's prompt is marked as it agreed.
   asio::awaitable<void> offer();
-  // The next whole line in `in`; nullopt when the line was refused as too
-  // long or the read failed (recorded).
-  asio::awaitable<std::optional<std::span<char>>> readLine();
-  // Reads more into `in` within the read deadline; a deadline that passes
-  // gives errc::idleTimeout.
-  asio::awaitable<std::error_code> readMore();
   // Runs once, at the end of process; a fault in the front end's Close is
   // caught like one in serve and kept in `fault` unless it holds one already.
   asio::awaitable<void> close(std::exception_ptr& fault);
   // The transport's goodbye, bounded by finishLimit.
   asio::awaitable<void> finish();
-  // Takes no more output and waits, at most `limit`, for what is queued to
-  // leave.
-  asio::awaitable<void> drain(std::chrono::seconds limit);
   // Instead of closing: gives the socket's descriptor, the unread input and
   // `resume` to the hand-over (client_handover.cpp).
   void handOver(recordjar::Record resume);
   // In a catch handler: logs the fault unless Debug.Panic, records
   // errc::fault (first error wins) and returns the fault.
   std::exception_ptr caught();
-
-  // Queues `data` as it is, after `shared` when there is one, as one
-  // piece, or drops it as `drop` allows; `text` data is folded on the way
-  // out and cut short past maxOutput.
-  has::WriteResult queue(std::string_view data, bool text,
-                         const std::shared_ptr<const has::SharedText>& shared = nullptr,
-                         has::Drop drop = has::Drop::never, has::End end = has::End::text);
-  // Adds `data` (after `shared`), `n` bytes in all, to the queue and starts
-  // writing; false, adding nothing, when unsent would pass maxUnsent.
-  // REQUIRES: outMu is held.
-  bool enqueue(std::string_view data, bool text, bool prompted,
-               const std::shared_ptr<const has::SharedText>& shared, std::size_t n);
   // Queues telnet bytes (offers, replies), sent as they are.
-  void writeRaw(std::string_view bytes) { queue(bytes, false); }
-  // Takes in the `n` bytes just read at in[tail]: their data stays, their
-  // telnet commands go to the session, whose replies are queued.
-  void received(std::size_t n);
-  // One queued text as it goes on the wire: folded to the session's width,
-  // without colour when the terminal has none, its prompt marked.
-  std::string onWire(std::string_view text, bool prompted) const;
-  // Whether a shared fold goes on this connection's wire as it is (colour
-  // kept, no IAC to double); finishWire makes the connection's own copy
-  // of one that does not, `prompted` when it ends with the prompt.
-  bool asOnWire(std::string_view folded) const;
-  std::string finishWire(std::string_view folded, bool prompted) const;
-  void startWrite();
-  void armWriteTimer();
-  void written(const std::error_code& ec);
-  void stopOutput();
-  // Records `f` and, on the strand, ends the write in flight and the read.
-  void fail(Failure f);
-  Failure netFailure(std::string_view op, const std::error_code& ec) const;
-  void zero(std::size_t from, std::size_t to);
+  void writeRaw(std::string_view bytes) {
+    out->Queue(bytes, false, nullptr, has::Drop::never, has::End::text);
+  }
+  // Records what the front end's `ec` says.
+  void frontendFailed(const std::error_code& ec);
 
-  const std::unique_ptr<Transport> transport;
-  Socket& socket;  // the transport's TCP connection
+  const std::shared_ptr<Transport> transport;
+  Socket& socket;   // the transport's TCP connection
   const Kind kind;  // the transport's
   const Strand strand;
   const std::uint64_t sequence;
   const logging::Conn log;
-  const std::string local, remote;  // host:port, for error texts
-  const std::string host;           // the remote address alone, for Server.MaxPerHost
-  bool leased = false;
-  bool hostCounted = false;            // counted in Server.MaxPerHost
+  const std::string host;  // the remote address alone, for Server.MaxPerHost
+  Slot slot;               // task only
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
-
-  mutable std::mutex errMu;
-  Failure err;                         // GUARDED_BY(errMu)
-  std::atomic<bool> permanent{false};  // err holds a permanent error; set under errMu
-
+  const std::shared_ptr<Outcome> outcome;
   telnet::Session session;  // strand only, but for Takes
-
-  // The line reader: in[head, tail) is unread input. Task only.
-  std::array<char, inputBuffer> in{};
-  std::size_t head = 0, tail = 0;
-  asio::steady_timer readTimer;  // the read deadline
+  const std::shared_ptr<OutputQueue> out;
+  LineReader reader;              // task only
   asio::steady_timer pauseTimer;  // the front end's pause before a line
-  asio::cancellation_signal readCancel;
-
-  std::mutex outMu;
-  // Output is queued as given and folded on the strand, so a writer that
-  // holds location locks only copies its text.
-  // One queued piece: its own bytes, which end at `end` in pending (or
-  // batch), follow `shared` when there is one.
-  struct piece {
-    std::size_t end;
-    bool text;      // folded on the way out; telnet bytes are not
-    bool prompted;  // ends with the prompt: its mark follows
-    std::shared_ptr<const has::SharedText> shared;
-  };
-  std::string pending;               // GUARDED_BY(outMu): queued texts, not yet folded
-  std::vector<piece> pendingEnds;    // GUARDED_BY(outMu): where each queued text ends
-  std::size_t unsent = 0;                 // GUARDED_BY(outMu): bytes queued plus those in flight, as given
-  bool writing = false;           // GUARDED_BY(outMu): a write is in flight or posted
-  bool closed = false;            // GUARDED_BY(outMu): no more output is taken
-  bool dropping = false;          // GUARDED_BY(outMu): the last chat offered was dropped
-  std::string batch;                  // strand only: the texts taken from pending
-  std::vector<piece> batchEnds;        // strand only: where each text of batch ends
-  std::size_t inFlight = 0;            // strand only: bytes of the batch, as counted in unsent
-  // The write in flight, folded: own texts in `sending`, shared folds in
-  // `held`, gathered in order by `gather`. Strand only.
-  std::string sending;
-  std::vector<std::shared_ptr<const has::SharedText>> held;
-  std::vector<asio::const_buffer> gather;
-  std::chrono::steady_clock::time_point writeDeadline;  // strand only: of the write in flight
-  bool writeTimerArmed = false;   // strand only: writeTimer waits for writeDeadline or earlier
-  asio::steady_timer writeTimer;  // the write deadline, re-armed when it fires early
-  asio::steady_timer drained;     // close() waits on it for the queue to empty
-  asio::cancellation_signal writeCancel;
 };
 
 }  // namespace comms

@@ -2,29 +2,24 @@
 // descriptor is released, not closed, with the input not yet handed on.
 #include "comms/client.h"
 #include "comms/control.h"
-#include "comms/leases.h"
-#include "comms/per_host.h"
 #include "comms/roster.h"
 #include "logging/log.h"
 
 namespace comms {
 
 void Client::handOver(recordjar::Record resume) {
-  readTimer.cancel();
-  writeTimer.cancel();
+  out->Stop();
   std::error_code ec;
   const int fd = socket.release(ec);
   if (ec) {
     CONNLOG(log, "error handing over connection: {}", ec.message());
     socket.close(ec);
   } else {
-    keepHanded({fd, sequence, std::string(in.data() + head, tail - head), std::move(resume)});
+    keepHanded({fd, sequence, std::string(reader.Unread()), std::move(resume)});
     CONNLOG(log, "connection handed over");
   }
-  std::fill(in.begin(), in.end(), 0);
-  head = tail = 0;
-  if (leased) leaseRelease();
-  if (hostCounted) hostRelease(host);
+  reader.Clear();
+  slot.Release();
 }
 
 }  // namespace comms

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "comms/accept_errors.h"
+#include "comms/address.h"
 #include "comms/control.h"
 #include "comms/farewell.h"
 #include "exec/pool.h"

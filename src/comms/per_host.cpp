@@ -14,16 +14,6 @@ std::unordered_map<std::string, std::int64_t> open;  // GUARDED_BY(mu); no zero 
 
 }  // namespace
 
-std::string RemoteAddress(const Socket& s) {
-  std::error_code ec;
-  auto a = s.remote_endpoint(ec).address();
-  if (ec) return "?";
-  if (a.is_v6() && a.to_v6().is_v4_mapped()) {
-    a = asio::ip::make_address_v4(asio::ip::v4_mapped, a.to_v6());
-  }
-  return a.to_string();
-}
-
 bool hostAcquire(const std::string& host) {
   const std::int64_t max = config::Server.MaxPerHost;
   std::lock_guard lock(mu);

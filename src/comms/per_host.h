@@ -5,13 +5,7 @@
 
 #include <string>
 
-#include "comms/transport.h"
-
 namespace comms {
-
-// The remote address of `s` without the port, an IPv4-mapped IPv6 address
-// as IPv4; "?" when the socket cannot tell. What connections are counted by.
-std::string RemoteAddress(const Socket& s);
 
 // Counts one more connection from `host`; false (nothing counted) when it
 // has Server.MaxPerHost already.

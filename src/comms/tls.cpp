@@ -15,7 +15,7 @@
 #include <memory>
 #include <utility>
 
-#include "comms/per_host.h"
+#include "comms/address.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "logging/conn.h"
