@@ -30,7 +30,8 @@ namespace {
 
 // Runs `lines` round and round; reports commands per second and allocations
 // per command.
-void run(benchmark::State& state, const std::shared_ptr<has::Thing>& actor, const std::vector<std::string>& lines) {
+void run(benchmark::State& state, const std::shared_ptr<has::Thing>& actor,
+         const std::vector<std::string>& lines) {
   const auto before = stats::TotalAllocations();
   std::int64_t commands = 0;
   for (auto _ : state) {
@@ -48,7 +49,9 @@ void BM_LookInACrowdOf10With50Items(benchmark::State& state) {
   auto actor = bench::Player("Ann", hall);
   for (int i = 1; i < 10; ++i) bench::Player("Player" + std::to_string(i), hall);
   for (int i = 0; i < 50; ++i) {
-    bench::Place(attr::NewThing({attr::NewName("a small stone " + std::to_string(i)), attr::NewAlias({"STONE"})}), hall);
+    bench::Place(attr::NewThing({attr::NewName("a small stone " + std::to_string(i)),
+                                 attr::NewAlias({"STONE"})}),
+                 hall);
   }
   run(state, actor, {"LOOK"});
   hall->Free();
@@ -76,8 +79,10 @@ class savingWorld {
     std::filesystem::create_directory(dir / "players");
     saved = config::Server.DataDir;
     config::Server.DataDir = dir.string();
-    attr::FindPlayer(ann)->GetAccount().Set("0123456789abcdef0123456789abcdef", "digest", "salt", {});
-    attr::FindPlayer(bob)->GetAccount().Set("fedcba9876543210fedcba9876543210", "digest", "salt", {});
+    attr::FindPlayer(ann)->GetAccount().Set("0123456789abcdef0123456789abcdef", "digest", "salt",
+                                            {});
+    attr::FindPlayer(bob)->GetAccount().Set("fedcba9876543210fedcba9876543210", "digest", "salt",
+                                            {});
     bench::Place(attr::NewThing({attr::NewName("a coin"), attr::NewAlias({"COIN"})}), ann);
   }
   ~savingWorld() {
@@ -90,8 +95,9 @@ class savingWorld {
 
  private:
   std::shared_ptr<has::Thing> player(std::string_view name, const std::string& alias) {
-    auto p = attr::NewThing({attr::NewName(name), attr::NewAlias({alias, "PLAYER"}), attr::NewInventory(),
-                             attr::NewPlayer(std::make_shared<bench::Discard>())});
+    auto p =
+        attr::NewThing({attr::NewName(name), attr::NewAlias({alias, "PLAYER"}),
+                        attr::NewInventory(), attr::NewPlayer(std::make_shared<bench::Discard>())});
     bench::Place(p, hall);
     return p;
   }

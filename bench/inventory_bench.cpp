@@ -42,9 +42,11 @@ BENCHMARK(BM_CopyContainerOf100)->Unit(benchmark::kMicrosecond);
 std::shared_ptr<has::Thing> square() {
   std::vector<std::shared_ptr<has::Thing>> things;
   for (int i = 0; i < 19; ++i) {
-    things.push_back(attr::NewThing({attr::NewAlias({"STONE", "PEBBLE"}), attr::NewAdjectives({"GREY"})}));
+    things.push_back(
+        attr::NewThing({attr::NewAlias({"STONE", "PEBBLE"}), attr::NewAdjectives({"GREY"})}));
   }
-  things.push_back(attr::NewThing({attr::NewAlias({"COMPASS"}), attr::NewAdjectives({"POCKET", "BRASS"})}));
+  things.push_back(
+      attr::NewThing({attr::NewAlias({"COMPASS"}), attr::NewAdjectives({"POCKET", "BRASS"})}));
   return attr::NewThing({attr::NewInventory(things)});
 }
 

@@ -40,8 +40,9 @@ void BM_DecodeLookLine(benchmark::State& state) { decode(state, "look\r\n"); }
 BENCHMARK(BM_DecodeLookLine);
 
 void BM_DecodeLookLineWithNegotiation(benchmark::State& state) {
-  decode(state, "\xff\xfd\x19\xff\xfb\x1f\xff\xfa\x1f\x00\x78\x00\x28\xff\xf0look\r\n\xff\xf1"
-                "\xff\xf9");
+  decode(state,
+         "\xff\xfd\x19\xff\xfb\x1f\xff\xfa\x1f\x00\x78\x00\x28\xff\xf0look\r\n\xff\xf1"
+         "\xff\xf9");
 }
 BENCHMARK(BM_DecodeLookLineWithNegotiation);
 
@@ -56,12 +57,16 @@ void BM_DecodeGmcpSupportsSet(benchmark::State& state) {
   std::string list;
   for (int i = 0; list.size() < 1000; ++i) list += "\"Package" + std::to_string(i) + " 1\", ";
   list += "\"Room 1\"";
-  decode(state, "\xff\xfa\xc9" "Core.Supports.Set [" + list + "]\xff\xf0");
+  decode(state,
+         "\xff\xfa\xc9"
+         "Core.Supports.Set [" +
+             list + "]\xff\xf0");
 }
 BENCHMARK(BM_DecodeGmcpSupportsSet);
 
 void BM_Look(benchmark::State& state) {
-  auto quay = attr::NewThing({attr::NewName("the Quayside"), attr::NewExits(), attr::NewInventory()});
+  auto quay =
+      attr::NewThing({attr::NewName("the Quayside"), attr::NewExits(), attr::NewInventory()});
   quay->Add({attr::NewDescription(
       "You stand on the quayside, a broad apron of granite setts worn smooth by two centuries of "
       "boots, barrows and fish boxes. The harbour water lies black and still in the lee of the "
@@ -70,8 +75,9 @@ void BM_Look(benchmark::State& state) {
   bench::Player("Bob", quay);
   bench::Player("Cat", quay);
   for (int i = 0; i < 5; ++i) {
-    bench::Place(attr::NewThing({attr::NewName("a lobster pot " + std::to_string(i)), attr::NewAlias({"POT"})}),
-          quay);
+    bench::Place(attr::NewThing({attr::NewName("a lobster pot " + std::to_string(i)),
+                                 attr::NewAlias({"POT"})}),
+                 quay);
   }
   for (auto _ : state) benchmark::DoNotOptimize(cmd::Parse(actor, "LOOK"));
   quay->Free();

@@ -76,9 +76,9 @@ void BM_ThingMemory(benchmark::State& state) {
     things.reserve(count);
     const auto before = mallinfo2().uordblks;
     for (int i = 0; i < count; ++i) {
-      things.push_back(attr::NewThing({attr::NewName("a small knife"),
-                                       attr::NewAlias({"KNIFE", "SMALL"}),
-                                       attr::NewDescription("A small knife with a bone handle.")}));
+      things.push_back(
+          attr::NewThing({attr::NewName("a small knife"), attr::NewAlias({"KNIFE", "SMALL"}),
+                          attr::NewDescription("A small knife with a bone handle.")}));
     }
     const auto after = mallinfo2().uordblks;
     state.counters["bytes/Thing"] = static_cast<double>(after - before) / count;

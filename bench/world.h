@@ -26,7 +26,8 @@ inline std::shared_ptr<has::Thing> Location(std::string_view name) {
 }
 
 // Puts `thing` into `where`, enabled.
-inline void Place(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Thing>& where) {
+inline void Place(const std::shared_ptr<has::Thing>& thing,
+                  const std::shared_ptr<has::Thing>& where) {
   auto inv = attr::FindInventory(where);
   inv->Lock();
   inv->Add(thing);
@@ -34,7 +35,8 @@ inline void Place(const std::shared_ptr<has::Thing>& thing, const std::shared_pt
   inv->Unlock();
 }
 
-inline std::shared_ptr<has::Thing> Player(const std::string& name, const std::shared_ptr<has::Thing>& where) {
+inline std::shared_ptr<has::Thing> Player(const std::string& name,
+                                          const std::shared_ptr<has::Thing>& where) {
   auto p = attr::NewThing({attr::NewName(name), attr::NewAlias({"PLAYER"}), attr::NewInventory(),
                            attr::NewPlayer(std::make_shared<Discard>())});
   Place(p, where);

@@ -57,18 +57,20 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto before = attr::ThingCount();
   {
-    auto hall = attr::NewThing({attr::NewName("the hall"), attr::NewAlias({"HALL"}), attr::NewExits(),
-                                attr::NewInventory()});
+    auto hall = attr::NewThing({attr::NewName("the hall"), attr::NewAlias({"HALL"}),
+                                attr::NewExits(), attr::NewInventory()});
     auto yard = attr::NewThing({attr::NewName("the yard"), attr::NewExits(), attr::NewInventory()});
     attr::FindExits(hall)->AutoLink(attr::North, attr::FindInventory(yard));
-    auto player = attr::NewThing({attr::NewName("Ann"), attr::NewAlias({"ANN"}), attr::NewInventory(),
-                                  attr::NewPlayer(std::make_shared<Discard>())});
+    auto player =
+        attr::NewThing({attr::NewName("Ann"), attr::NewAlias({"ANN"}), attr::NewInventory(),
+                        attr::NewPlayer(std::make_shared<Discard>())});
     // Set up before any lock exists that a command could take.
     place(item("a lamp", {"LAMP"}, {attr::NewReset(1min, 0s, true)}), yard);
     yard->SetOrigins();  // the lamp is the yard's: junked, it goes back there
     place(item("a box", {"BOX"}, {attr::NewInventory()}), hall);
     place(item("a coin", {"COIN"}), hall);
-    auto door = item("a door", {"DOOR"}, {attr::NewNarrative(), attr::NewDoor(attr::North, false, 0s, 0s)});
+    auto door =
+        item("a door", {"DOOR"}, {attr::NewNarrative(), attr::NewDoor(attr::North, false, 0s, 0s)});
     place(door, hall);
     attr::FindDoor(door)->OtherSide();
     place(player, hall);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+
 #include "attr/internal/rwlock.h"
 #include "has/attribute.h"
 #include "has/thing.h"
@@ -39,9 +40,7 @@ class Attribute : public virtual has::Attribute {
   void Free() override;
 
   // Tests the mask, then asks the concrete attribute for the interface.
-  void* Offer(has::Set set) noexcept final {
-    return (sets & Bit(set)) ? OfferSet(set) : nullptr;
-  }
+  void* Offer(has::Set set) noexcept final { return (sets & Bit(set)) ? OfferSet(set) : nullptr; }
 
  protected:
   // The interface of `set`, which this attribute offers:

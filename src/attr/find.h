@@ -31,7 +31,8 @@ std::shared_ptr<has::Writing> FindWriting(const std::shared_ptr<has::Thing>& t);
 
 // Every description-providing attribute: plain descriptions first (the last
 // one first), then writings and doors in attribute order.
-std::vector<std::shared_ptr<has::Description>> FindAllDescription(const std::shared_ptr<has::Thing>& t);
+std::vector<std::shared_ptr<has::Description>> FindAllDescription(
+    const std::shared_ptr<has::Thing>& t);
 
 // The shared null object of each set: what the lookups return when nothing
 // offers the set. Found() is false; the queries give neutral answers; Copy

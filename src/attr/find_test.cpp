@@ -90,10 +90,10 @@ TEST(NullTest, QueriesGiveNeutralAnswers) {
 
 TEST(NullTest, EveryNullIsNotFoundAndCopiesToANull) {
   const std::shared_ptr<has::Attribute> nulls[] = {
-      null::Action(),  null::Alias(),    null::Cleanup(),   null::Description(), null::Door(),
-      null::Exits(),   null::Gender(),   null::Inventory(), null::Locate(),      null::Name(),
-      null::Narrative(), null::OnAction(), null::OnCleanup(), null::OnReset(),   null::Player(),
-      null::Reset(),   null::Start(),    null::Vetoes(),    null::Writing(),
+      null::Action(),    null::Alias(),    null::Cleanup(),   null::Description(), null::Door(),
+      null::Exits(),     null::Gender(),   null::Inventory(), null::Locate(),      null::Name(),
+      null::Narrative(), null::OnAction(), null::OnCleanup(), null::OnReset(),     null::Player(),
+      null::Reset(),     null::Start(),    null::Vetoes(),    null::Writing(),
   };
   for (const auto& n : nulls) {
     const auto& attribute = *n;

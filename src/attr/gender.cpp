@@ -20,8 +20,16 @@ struct GenderEntry {
 
 constexpr std::array<GenderEntry, 11> genderIndex = {{
     {"It", It},
-    {"MALE", Male}, {"Male", Male}, {"male", Male}, {"M", Male}, {"m", Male},
-    {"FEMALE", Female}, {"Female", Female}, {"female", Female}, {"F", Female}, {"f", Female},
+    {"MALE", Male},
+    {"Male", Male},
+    {"male", Male},
+    {"M", Male},
+    {"m", Male},
+    {"FEMALE", Female},
+    {"Female", Female},
+    {"female", Female},
+    {"F", Female},
+    {"f", Female},
 }};
 
 std::uint8_t genderOf(std::string_view text) {

@@ -37,7 +37,6 @@ void shrink(List& list, std::size_t compact) {
   if (list.capacity() - list.size() >= list.size() + compact) List(list).swap(list);
 }
 
-
 }  // namespace
 
 Inventory::Inventory() : Attribute(Bit(has::Set::Inventory)) {}

@@ -121,7 +121,7 @@ class Inventory final : public Attribute,
   // Thing; and the narratives with a Player, only counted.
   std::vector<has::PresentPlayer> players;
   std::size_t narrativePlayers = 0;
-  internal::BRL lock;                                 // its LockID() never changes
+  internal::BRL lock;  // its LockID() never changes
 };
 
 // A new, unlocked inventory with the next lock ID, holding `things` enabled.

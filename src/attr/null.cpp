@@ -1,9 +1,10 @@
 // The shared null objects of the sets whose real attributes hold state
 // (the naming ones are null instances of their own classes).
+#include "attr/internal/null.h"
+
 #include <chrono>
 
 #include "attr/find.h"
-#include "attr/internal/null.h"
 
 namespace attr {
 namespace {

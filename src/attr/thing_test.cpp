@@ -28,7 +28,7 @@ TEST(UIDSourceTest, CountsInBase36FromZero) {
     int nth;  // 1 = the first UID handed out
     std::string_view want;
   } cases[] = {
-      {1, "#UID-0"}, {10, "#UID-9"}, {11, "#UID-A"}, {36, "#UID-Z"},
+      {1, "#UID-0"},   {10, "#UID-9"},  {11, "#UID-A"},     {36, "#UID-Z"},
       {37, "#UID-10"}, {73, "#UID-20"}, {1297, "#UID-100"},
   };
   internal::UIDSource source;
@@ -65,8 +65,8 @@ TEST(UIDSourceTest, ReadsBackOnlyTheTextItWrites) {
     EXPECT_EQ(internal::ParseUID(internal::UIDText(n).Get()), n);
   }
   EXPECT_EQ(internal::UIDText(UINT64_MAX).Get(), "#UID-3W5E11264SGSF");
-  for (const std::string_view bad : {"", "#UID-", "#UID-0A", "#UID-a", "#uid-1", "UID-1",
-                                     "#UID-1 ", "#UID-3W5E11264SGSG", "#UID-10000000000000"}) {
+  for (const std::string_view bad : {"", "#UID-", "#UID-0A", "#UID-a", "#uid-1", "UID-1", "#UID-1 ",
+                                     "#UID-3W5E11264SGSG", "#UID-10000000000000"}) {
     SCOPED_TRACE(bad);
     EXPECT_EQ(internal::ParseUID(bad), std::nullopt);
   }
@@ -137,13 +137,14 @@ class UnmarshalTest : public testing::Test {
 
 TEST_F(UnmarshalTest, SkipsIgnoredFieldsAndLogsUnknownOnes) {
   const recordjar::Record record = {
-      {"REF", "KNIFE"}, {"LOCATION", "HALL"}, {"ZONELINKS", "A→B"},
+      {"REF", "KNIFE"},    {"LOCATION", "HALL"},  {"ZONELINKS", "A→B"},
       {"NAME", "a knife"}, {"SHARPNESS", "high"},
   };
   const struct {
     int recordNumber;
     std::string_view line;
-  } cases[] = {{7, "[Record: 7] Unknown attribute: SHARPNESS"}, {-1, "Unknown attribute: SHARPNESS"}};
+  } cases[] = {{7, "[Record: 7] Unknown attribute: SHARPNESS"},
+               {-1, "Unknown attribute: SHARPNESS"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.recordNumber);
     logging::Capture cap;
@@ -162,8 +163,8 @@ TEST_F(UnmarshalTest, IgnoredFieldsMatchInAnyCase) {
   logging::Capture cap;
   const auto t = NewThing();
   // "ſ" upper-cases to "S".
-  t->Unmarshal(-1, {{"Ref", "KNIFE"}, {"zonelinks", "A→B"}, {"ZONELINK", "A→B"},
-                    {"ZONELINK\u017F", "A→B"}});
+  t->Unmarshal(
+      -1, {{"Ref", "KNIFE"}, {"zonelinks", "A→B"}, {"ZONELINK", "A→B"}, {"ZONELINK\u017F", "A→B"}});
   EXPECT_TRUE(t->Attrs().empty());
   EXPECT_THAT(cap.Lines(), testing::ElementsAre("Unknown attribute: ZONELINK"));
   t->Free();
@@ -211,11 +212,11 @@ TEST(ThingTest, RemoveOfATwiceAddedAttributeTakesTheLastEntry) {
 }
 
 TEST(ThingTest, MarshalWritesRefButNotLocateOrPlayer) {
-  const auto t = NewThing(
-      {NewName("Alice"), NewLocate(nullptr), NewPlayer(nullptr), NewDescription("Tall.")});
+  const auto t =
+      NewThing({NewName("Alice"), NewLocate(nullptr), NewPlayer(nullptr), NewDescription("Tall.")});
   const auto record = t->Marshal();
-  EXPECT_EQ(record, (recordjar::Record{
-                        {"ref", t->UID()}, {"name", "Alice"}, {"description", "Tall."}}));
+  EXPECT_EQ(record,
+            (recordjar::Record{{"ref", t->UID()}, {"name", "Alice"}, {"description", "Tall."}}));
   t->Free();
 }
 

@@ -11,8 +11,8 @@ namespace cmd {
 namespace {
 
 using testing::prompt;
-using testing::World;
 using testing::red;
+using testing::World;
 using testing::yellow;
 
 std::string repeat(std::string_view word, int n) {
@@ -35,22 +35,28 @@ TEST(BadInputTest, IsRefusedNeverACrash) {
     std::string want;  // without the prompt
   } cases[] = {
       // A name of many words is answered with the whole name.
-      {"thousands of words", "GET " + repeat("x", 5000), red + "You see no '" + repeat("X", 5000).substr(0, 9999) + "' to get.\n"},
+      {"thousands of words", "GET " + repeat("x", 5000),
+       red + "You see no '" + repeat("X", 5000).substr(0, 9999) + "' to get.\n"},
       {"thousands of stop words", repeat("the", 5000), red + "Eh?\n"},
       {"thousands of spaces", std::string(10000, ' '), ""},
-      {"a long speech alone", "SAY " + repeat("blah", 5000), yellow + "Talking to yourself again?\n"},
-      {"a move with words", "NORTH " + repeat("now", 5000), red + "You can't go north from here!\n"},
+      {"a long speech alone", "SAY " + repeat("blah", 5000),
+       yellow + "Talking to yourself again?\n"},
+      {"a move with words", "NORTH " + repeat("now", 5000),
+       red + "You can't go north from here!\n"},
       {"a long command word", long500, red + "Eh?\n"},
       {"a long object word", "GET " + long500, red + "You see no '" + LONG500 + "' to get.\n"},
       {"a long container word", "PUT bag " + long500,
        red + "You see no '" + LONG500 + "' to put a bag into.\n"},
       {"a long door word", "OPEN " + long500, red + "You see no '" + LONG500 + "' to open.\n"},
       {"a long identity", "#DUMP 0X" + std::string(500, 'F'),
-       red + "#DUMP command is not available. Server not running with configuration option Debug.AllowDump=true\n"},
+       red + "#DUMP command is not available. Server not running with configuration option "
+             "Debug.AllowDump=true\n"},
       {"invalid UTF-8 command", invalid, red + "Eh?\n"},
-      {"invalid UTF-8 object", "JUNK " + invalid, red + "You see no '" + text::ToUpper(invalid) + "' to junk.\n"},
+      {"invalid UTF-8 object", "JUNK " + invalid,
+       red + "You see no '" + text::ToUpper(invalid) + "' to junk.\n"},
       {"a NUL command", std::string("\0", 1), red + "Eh?\n"},
-      {"a NUL in a word", "GET " + nul, red + "You see no '" + std::string("\0LAMP", 5) + "' to get.\n"},
+      {"a NUL in a word", "GET " + nul,
+       red + "You see no '" + std::string("\0LAMP", 5) + "' to get.\n"},
       {"a script word", "$CLEANUP " + long500, red + "Ehh?\n"},
   };
   for (const auto& c : cases) {

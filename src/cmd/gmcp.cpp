@@ -10,7 +10,8 @@
 namespace cmd {
 namespace {
 
-constexpr std::string_view shortDirections[] = {"n", "ne", "e", "se", "s", "sw", "w", "nw", "u", "d"};
+constexpr std::string_view shortDirections[] = {"n",  "ne", "e",  "se", "s",
+                                                "sw", "w",  "nw", "u",  "d"};
 
 has::Terminal* taking(has::Player& player, std::string_view message) {
   auto* t = player.GetTerminal();
@@ -71,7 +72,8 @@ void SendRoomInfo(const std::shared_ptr<has::Thing>& player,
   const auto* here = nameOf(where.get());
   nlohmann::json exitsJson = nlohmann::json::object();
   for (has::Direction d = 0; d < std::size(shortDirections); ++d) {
-    if (auto to = exits->LeadsTo(d)) exitsJson[std::string(shortDirections[d])] = number(nameOf(to.get())->ref);
+    if (auto to = exits->LeadsTo(d))
+      exitsJson[std::string(shortDirections[d])] = number(nameOf(to.get())->ref);
   }
   nlohmann::json doors = nlohmann::json::object();
   for (const auto& n : where->Narratives()) {

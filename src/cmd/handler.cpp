@@ -24,8 +24,10 @@ const Table& handlers() {
     Table t;
     addHandler(t, blank::process, {""});
     addHandler(t, look::process, {"L", "LOOK"});  // LOOK <thing> and LOOK AT <thing> examine
-    addHandler(t, move::process, {"N", "NE", "E", "SE", "S", "SW", "W", "NW", "U", "D", "NORTH", "NORTHEAST",
-                                  "EAST", "SOUTHEAST", "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP", "DOWN"});
+    addHandler(t, move::process,
+               {"N",     "NE",        "E",    "SE",        "S",         "SW",   "W",
+                "NW",    "U",         "D",    "NORTH",     "NORTHEAST", "EAST", "SOUTHEAST",
+                "SOUTH", "SOUTHWEST", "WEST", "NORTHWEST", "UP",        "DOWN"});
     addHandler(t, go::process, {"GO"});
     addHandler(t, exits::process, {"EXITS"});
     addHandler(t, examine::process, {"X", "EXAM", "EXAMINE"});

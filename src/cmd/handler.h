@@ -23,8 +23,8 @@ std::vector<std::string> CommandWords();
 // HELP).
 void dispatchHandler(state& s);
 
-#define LODESTAR_HANDLER(name) \
-  struct name {                \
+#define LODESTAR_HANDLER(name)     \
+  struct name {                    \
     static void process(state& s); \
   }
 

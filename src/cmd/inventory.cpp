@@ -11,8 +11,10 @@ void inventory::process(state& s) {
     return;
   }
   s.msg.Actor->Send("You are currently carrying:");
-  for (const auto& item : items) s.msg.Actor->Send("  ", attr::FindName(item)->GetName("something"));
-  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " check over their gear.");
+  for (const auto& item : items)
+    s.msg.Actor->Send("  ", attr::FindName(item)->GetName("something"));
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"),
+                           " check over their gear.");
   s.ok = true;
 }
 

@@ -11,7 +11,8 @@ namespace {
 using testing::prompt;
 using testing::World;
 
-const std::string cyan = "\033[36m", green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
+const std::string cyan = "\033[36m", green = "\033[32m", yellow = "\033[33m", red = "\033[31m",
+                  reset = "\033[0m";
 
 class LookTest : public ::testing::Test {
  protected:
@@ -26,10 +27,12 @@ class LookTest : public ::testing::Test {
 TEST_F(LookTest, ShowsNameDescriptionPlayersBeforeObjectsAndExits) {
   World::Place(World::Item("a lamp", {"LAMP"}), hall);
   auto bob = World::NewPlayer("Bob", hall);
-  EXPECT_EQ(testing::Type(ann, "LOOK"), cyan + "The hall" + reset + "\nA long hall.\n\n" + green +
-                                            "You see Bob here.\n" + yellow + "You see a lamp here.\n\n" + cyan +
-                                            "The only exit you can see from here is north.\n" + std::string(prompt));
-  EXPECT_EQ(bob.out->Take(), reset + "\n" + yellow + "Ann starts looking around.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "LOOK"),
+            cyan + "The hall" + reset + "\nA long hall.\n\n" + green + "You see Bob here.\n" +
+                yellow + "You see a lamp here.\n\n" + cyan +
+                "The only exit you can see from here is north.\n" + std::string(prompt));
+  EXPECT_EQ(bob.out->Take(),
+            reset + "\n" + yellow + "Ann starts looking around.\n" + std::string(prompt));
 }
 
 TEST_F(LookTest, AloneListsNothingAndCrowdHidesEveryone) {
@@ -40,9 +43,9 @@ TEST_F(LookTest, AloneListsNothingAndCrowdHidesEveryone) {
   const auto crowd = config::Inventory.CrowdSize;
   config::Inventory.CrowdSize = 1;
   auto bob = World::NewPlayer("Bob", hall);
-  EXPECT_EQ(testing::Type(ann, "LOOK"), cyan + "The hall" + reset + "\nA long hall.\n\n" + green +
-                                            "You see a crowd here.\n\n" + cyan +
-                                            "The only exit you can see from here is north.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "LOOK"),
+            cyan + "The hall" + reset + "\nA long hall.\n\n" + green + "You see a crowd here.\n\n" +
+                cyan + "The only exit you can see from here is north.\n" + std::string(prompt));
   EXPECT_EQ(bob.out->Take(), "");  // observers in a crowd hear nothing
   config::Inventory.CrowdSize = crowd;
 }
@@ -50,20 +53,23 @@ TEST_F(LookTest, AloneListsNothingAndCrowdHidesEveryone) {
 TEST_F(LookTest, MoveTellsBothSidesAndShowsTheNewLocation) {
   auto bob = World::NewPlayer("Bob", hall);
   auto cat = World::NewPlayer("Cat", yard);
-  EXPECT_EQ(testing::Type(ann, "n"), cyan + "The yard" + reset + "\nA muddy yard.\n\n" + green +
-                                         "You see Cat here.\n\n" + cyan +
-                                         "The only exit you can see from here is south.\n" + std::string(prompt));
-  EXPECT_EQ(bob.out->Take(), reset + "\n" + yellow + "You see Ann go north.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "n"),
+            cyan + "The yard" + reset + "\nA muddy yard.\n\n" + green + "You see Cat here.\n\n" +
+                cyan + "The only exit you can see from here is south.\n" + std::string(prompt));
+  EXPECT_EQ(bob.out->Take(),
+            reset + "\n" + yellow + "You see Ann go north.\n" + std::string(prompt));
   EXPECT_EQ(cat.out->Take(), reset + "\n" + yellow + "You see Ann enter.\n" + std::string(prompt));
   EXPECT_EQ(attr::FindLocate(ann.thing)->Where(), attr::FindInventory(yard));
 }
 
 TEST_F(LookTest, MoveRefusals) {
-  auto door = World::Item("a door", {"DOOR"},
-                          {attr::NewNarrative(), attr::NewVetoes({attr::NewVeto("NORTH", "The door is shut.")})});
+  auto door = World::Item(
+      "a door", {"DOOR"},
+      {attr::NewNarrative(), attr::NewVetoes({attr::NewVeto("NORTH", "The door is shut.")})});
   World::Place(door, hall);
   EXPECT_EQ(testing::Type(ann, "NORTH"), red + "The door is shut.\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "down"), red + "You can't go down from here!\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "down"),
+            red + "You can't go down from here!\n" + std::string(prompt));
   // The veto is for the word as typed: N is not NORTH.
   testing::Type(ann, "N");
   EXPECT_EQ(attr::FindLocate(ann.thing)->Where(), attr::FindInventory(yard));
@@ -78,18 +84,22 @@ TEST_F(LookTest, ExamineAnotherPlayerMakesThemTheParticipant) {
 }
 
 TEST_F(LookTest, ExamineDescribesAndListsContents) {
-  auto box = World::Item("a box", {"BOX"}, {attr::NewDescription("A wooden box."), attr::NewInventory()});
+  auto box =
+      World::Item("a box", {"BOX"}, {attr::NewDescription("A wooden box."), attr::NewInventory()});
   World::Place(box, hall);
   World::Place(World::Item("a rock", {"ROCK"}), ann.thing);
-  EXPECT_EQ(testing::Type(ann, "EXAM box"), reset + "You examine a box. A wooden box. It is empty.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "EXAM box"),
+            reset + "You examine a box. A wooden box. It is empty.\n" + std::string(prompt));
   EXPECT_EQ(testing::Type(ann, "EXAM rock"), reset + "You examine a rock.\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "EXAM ghost"), red + "You see no 'GHOST' to examine.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "EXAM ghost"),
+            red + "You see no 'GHOST' to examine.\n" + std::string(prompt));
   EXPECT_EQ(testing::Type(ann, "EXAMINE"),
             yellow + "You examine this and that, find nothing special.\n" + std::string(prompt));
 }
 
 TEST_F(LookTest, InventoryListsWhatIsCarried) {
-  EXPECT_EQ(testing::Type(ann, "INV"), yellow + "You are not carrying anything.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "INV"),
+            yellow + "You are not carrying anything.\n" + std::string(prompt));
   World::Place(World::Item("a rock", {"ROCK"}), ann.thing);
   World::Place(World::Item("", {"THING"}), ann.thing);
   EXPECT_EQ(testing::Type(ann, "INVENTORY"),

@@ -49,7 +49,8 @@ void move::process(state& s) {
   s.msg.Point(to.get());
 
   const auto who = attr::FindName(s.actor)->GetName("someone");
-  if (auto* left = s.msg.Observers.Find(from.get())) left->SendInfo("You see ", who, " go ", name, ".");
+  if (auto* left = s.msg.Observers.Find(from.get()))
+    left->SendInfo("You see ", who, " go ", name, ".");
   s.msg.Observer->SendInfo("You see ", who, " enter.");
   s.scriptActor({"LOOK"});
 }

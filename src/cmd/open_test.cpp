@@ -17,9 +17,9 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
+using testing::green;
 using testing::prompt;
 using testing::World;
-using testing::green;
 using testing::yellow;
 
 class OpenTest : public attr::EventTest {
@@ -40,7 +40,8 @@ class OpenTest : public attr::EventTest {
   // A closed door on the hall's north exit, with its other side in the yard,
   // returning to closed `after` being opened.
   void Door(std::chrono::nanoseconds after) {
-    door = World::Item("a door", {"DOOR"}, {attr::NewNarrative(), attr::NewDoor(attr::North, false, after, 0s)});
+    door = World::Item("a door", {"DOOR"},
+                       {attr::NewNarrative(), attr::NewDoor(attr::North, false, after, 0s)});
     World::Place(door, hall);
     auto h = attr::FindInventory(hall), y = attr::FindInventory(yard);
     auto [first, second] = h->LockID() < y->LockID() ? std::pair(h, y) : std::pair(y, h);
@@ -74,8 +75,10 @@ TEST_F(OpenTest, OpeningTellsTheActorThisSideAndTheFarSideOnceEach) {
   EXPECT_TRUE(farSide()->Opened());
   EXPECT_THAT(Queued(log), ElementsAre(Quoted("CLOSE " + door->UID())));
 
-  EXPECT_EQ(testing::Type(ann, "OPEN DOOR"), yellow + "A door is already open.\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "CLOSE TABLE"), "\033[31mYou see no 'TABLE' to close.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "OPEN DOOR"),
+            yellow + "A door is already open.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "CLOSE TABLE"),
+            "\033[31mYou see no 'TABLE' to close.\n" + std::string(prompt));
 }
 
 TEST_F(OpenTest, TheDoorClosingItselfTellsBothSides) {

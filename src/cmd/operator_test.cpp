@@ -16,11 +16,11 @@
 namespace cmd {
 namespace {
 
-using testing::prompt;
-using testing::World;
 using testing::green;
+using testing::prompt;
 using testing::red;
 using testing::reset;
+using testing::World;
 using testing::yellow;
 
 constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
@@ -44,12 +44,17 @@ class OperatorTest : public ::testing::Test {
 
 TEST_F(OperatorTest, OnlyOperatorsAndOnlyWhenAllowed) {
   const std::string debugOff =
-      "#DEBUG command is not available. Server not running with configuration option Debug.AllowDebug=true";
+      "#DEBUG command is not available. Server not running with configuration option "
+      "Debug.AllowDebug=true";
   const std::string dumpOff =
-      "#DUMP command is not available. Server not running with configuration option Debug.AllowDump=true";
-  EXPECT_EQ(testing::Type(bob, "#DEBUG"), testing::Says(red, "#DEBUG command is only available to operators."));
-  EXPECT_EQ(testing::Type(bob, "#DUMP ANN"), testing::Says(red, "#DUMP command is only available to operators."));
-  EXPECT_EQ(testing::Type(bob, "#DEBUG PANIC"), testing::Says(red, "#DEBUG command is only available to operators."));
+      "#DUMP command is not available. Server not running with configuration option "
+      "Debug.AllowDump=true";
+  EXPECT_EQ(testing::Type(bob, "#DEBUG"),
+            testing::Says(red, "#DEBUG command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DUMP ANN"),
+            testing::Says(red, "#DUMP command is only available to operators."));
+  EXPECT_EQ(testing::Type(bob, "#DEBUG PANIC"),
+            testing::Says(red, "#DEBUG command is only available to operators."));
   config::Debug.AllowDebug = config::Debug.AllowDump = false;
   for (const auto* p : {&ann, &bob}) {
     EXPECT_EQ(testing::Type(*p, "#DEBUG CPUPROF START"), testing::Says(red, debugOff));
@@ -97,8 +102,9 @@ TEST_F(OperatorTest, RebootAsksTheServerOnlyForAnOperatorWithAReason) {
             testing::Says(red, "Cannot reboot: a shutdown or reboot is under way"));
   config::Debug.AllowReboot = false;
   EXPECT_EQ(testing::Type(ann, "#REBOOT again"),
-            testing::Says(red, "#REBOOT command is not available. Server not running with "
-                               "configuration option Debug.AllowReboot=true"));
+            testing::Says(red,
+                          "#REBOOT command is not available. Server not running with "
+                          "configuration option Debug.AllowReboot=true"));
   EXPECT_EQ(asked.size(), 2u);
   SetRebootHook(nullptr);
 }
@@ -121,14 +127,18 @@ TEST_F(OperatorTest, DebugAnswersEachSubCommand) {
 
 TEST_F(OperatorTest, StartingTheCpuProfileTwice) {
 #ifdef LODESTAR_HAVE_PROFILER
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(yellow, "CPU profile started."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(red, "CPU profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"),
+            testing::Says(yellow, "CPU profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"),
+            testing::Says(red, "CPU profile already running."));
   EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), testing::Says(green, "CPU profile is running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF STOP"), testing::Says(yellow, "CPU profile stopped."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF STOP"),
+            testing::Says(yellow, "CPU profile stopped."));
 #else
   // Sanitizer builds have no profiler: the start fails and says so each time.
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"), testing::Says(yellow, "CPU profile not started, see log for details."));
+    EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF START"),
+              testing::Says(yellow, "CPU profile not started, see log for details."));
   }
   EXPECT_EQ(testing::Type(ann, "#DEBUG CPUPROF"), testing::Says(yellow, "CPU profile is stopped."));
 #endif
@@ -139,10 +149,14 @@ TEST_F(OperatorTest, BlockProfileWritesItsFileInTheWorkingDirectory) {
   char dir[] = "/tmp/cmd-blockprof-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   std::filesystem::current_path(dir);
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), testing::Says(yellow, "Block profile started."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF"), testing::Says(green, "Block profile is running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"), testing::Says(red, "Block profile already running."));
-  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF STOP"), testing::Says(yellow, "Block profile stopped."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"),
+            testing::Says(yellow, "Block profile started."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF"),
+            testing::Says(green, "Block profile is running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF START"),
+            testing::Says(red, "Block profile already running."));
+  EXPECT_EQ(testing::Type(ann, "#DEBUG BLOCKPROF STOP"),
+            testing::Says(yellow, "Block profile stopped."));
   std::ifstream in("blockprof");
   std::stringstream written;
   written << in.rdbuf();
@@ -173,21 +187,30 @@ TEST_F(OperatorTest, DumpByAliasAndByIdentity) {
   std::string upper = id;
   for (auto& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 
-  EXPECT_EQ(testing::Type(ann, "#DUMP lamp"), reset + joinedDump(lamp) + "\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), reset + joinedDump(lamp) + "\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP " + upper), reset + joinedDump(lamp) + "\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP hall"), reset + joinedDump(hall) + "\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP"), reset + "What do you want to dump?\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP ghost"), reset + "There is nothing with alias 'GHOST' to dump.\n" + std::string(prompt));
-  EXPECT_EQ(testing::Type(ann, "#DUMP 0xzz"), testing::Says(red, "Cannot dump 0xzz: not a hexadecimal identity"));
-  EXPECT_EQ(testing::Type(ann, "#DUMP 0x"), testing::Says(red, "Cannot dump 0x: not a hexadecimal identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP lamp"),
+            reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + id),
+            reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + upper),
+            reset + joinedDump(lamp) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP hall"),
+            reset + joinedDump(hall) + "\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP"),
+            reset + "What do you want to dump?\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP ghost"),
+            reset + "There is nothing with alias 'GHOST' to dump.\n" + std::string(prompt));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0xzz"),
+            testing::Says(red, "Cannot dump 0xzz: not a hexadecimal identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP 0x"),
+            testing::Says(red, "Cannot dump 0x: not a hexadecimal identity"));
 }
 
 TEST_F(OperatorTest, DumpOfAFreedThingCannotDump) {
   auto ghost = World::Item("a ghost", {"GHOST"});
   const auto id = identity(ghost);
   ghost.reset();
-  EXPECT_EQ(testing::Type(ann, "#DUMP " + id), testing::Says(red, "Cannot dump " + id + ": no live Thing has that identity"));
+  EXPECT_EQ(testing::Type(ann, "#DUMP " + id),
+            testing::Says(red, "Cannot dump " + id + ": no live Thing has that identity"));
 }
 
 TEST_F(OperatorTest, APanicReleasesEveryLockAndReachesTheCaller) {

@@ -57,13 +57,16 @@ TEST(OrderStressTest, EveryoneInALocationHearsItsMessagesInTheSameOrder) {
   std::vector<testing::Player> speakers, walkers, listeners;
   // The first player in the location, so every delivery there starts with it.
   auto dawdler = std::make_shared<Dawdler>();
-  auto slow = attr::NewThing({attr::NewName("Dawdler"), attr::NewAlias({"DAWDLER"}), attr::NewInventory(),
-                              attr::NewPlayer(dawdler)});
+  auto slow = attr::NewThing({attr::NewName("Dawdler"), attr::NewAlias({"DAWDLER"}),
+                              attr::NewInventory(), attr::NewPlayer(dawdler)});
   World::Place(slow, square);
   listeners.push_back({slow, dawdler});
-  for (int i = 0; i < speakerCount; ++i) speakers.push_back(World::NewPlayer("Speaker" + std::to_string(i), square));
-  for (int i = 0; i < walkerCount; ++i) walkers.push_back(World::NewPlayer("Walker" + std::to_string(i), square));
-  for (int i = 0; i < listenerCount; ++i) listeners.push_back(World::NewPlayer("Listener" + std::to_string(i), square));
+  for (int i = 0; i < speakerCount; ++i)
+    speakers.push_back(World::NewPlayer("Speaker" + std::to_string(i), square));
+  for (int i = 0; i < walkerCount; ++i)
+    walkers.push_back(World::NewPlayer("Walker" + std::to_string(i), square));
+  for (int i = 0; i < listenerCount; ++i)
+    listeners.push_back(World::NewPlayer("Listener" + std::to_string(i), square));
 
   std::atomic<bool> talking{true};
   std::atomic<int> finished{0};

@@ -7,7 +7,8 @@
 namespace cmd {
 
 void poof::process(state& s) {
-  s.msg.Observer->SendGood("There is a cloud of smoke from which ", attr::FindName(s.actor)->GetName("Someone"),
+  s.msg.Observer->SendGood("There is a cloud of smoke from which ",
+                           attr::FindName(s.actor)->GetName("Someone"),
                            " emerges coughing and spluttering.");
   SendCharName(s.actor);
   if (s.where) SendPlayerArrives(*s.where, s.actor);

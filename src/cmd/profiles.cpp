@@ -1,6 +1,7 @@
 #include "cmd/profiles.h"
 
 #include <fcntl.h>
+#include <fmt/format.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <cerrno>
 #include <cstring>
 #include <vector>
-
-#include <fmt/format.h>
 
 #include "attr/internal/lock.h"
 #include "cmd/internal/text.h"
@@ -33,7 +32,8 @@ bool writeAndClose(int fd, std::string_view data) {
 std::optional<std::string> writeFile(const char* name, std::string_view data) {
   int fd = newFile(name);
   if (fd < 0) return "cannot create " + std::string(name);
-  if (!writeAndClose(fd, data)) return fmt::format("cannot write {}: {}", name, std::strerror(errno));
+  if (!writeAndClose(fd, data))
+    return fmt::format("cannot write {}: {}", name, std::strerror(errno));
   return std::nullopt;
 }
 
@@ -49,8 +49,8 @@ struct blockRecord {
     for (auto& h : histogram) h = 0;
   }
   std::string text() const {
-    auto out = fmt::format("blocking waits on location locks\ncount: {}\ntotal: {}ns\nmax: {}ns\n", count.load(),
-                           totalNs.load(), maxNs.load());
+    auto out = fmt::format("blocking waits on location locks\ncount: {}\ntotal: {}ns\nmax: {}ns\n",
+                           count.load(), totalNs.load(), maxNs.load());
     for (int i = 0; i < buckets; ++i) {
       if (auto n = histogram[i].load()) out += fmt::format("< {}us: {}\n", 1ull << i, n);
     }
@@ -113,7 +113,9 @@ std::optional<std::string> stopCPU() {
   return std::nullopt;
 }
 #else
-std::optional<std::string> notInThisBuild() { return "not available in this build (no profiler linked)"; }
+std::optional<std::string> notInThisBuild() {
+  return "not available in this build (no profiler linked)";
+}
 std::optional<std::string> startMem() { return notInThisBuild(); }
 std::optional<std::string> stopMem() { return notInThisBuild(); }
 std::optional<std::string> startCPU() { return notInThisBuild(); }

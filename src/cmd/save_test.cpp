@@ -3,13 +3,12 @@
 // objects back.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-
-#include <sys/stat.h>
 
 #include "attr/event_testing.h"
 #include "cmd/handler.h"
@@ -25,12 +24,12 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using testing::green;
 using ::testing::Not;
 using testing::prompt;
-using testing::World;
-using testing::green;
 using testing::red;
 using testing::reset;
+using testing::World;
 using testing::yellow;
 
 constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
@@ -101,7 +100,8 @@ TEST_F(SaveTest, WritesTheAccountTheCharacterAndWhatItKeeps) {
 TEST_F(SaveTest, AFailedSaveKeepsTheOldFile) {
   EXPECT_EQ(testing::Type(ann, "SAVE"), green + "You have been saved.\n" + std::string(prompt));
   const auto before = read(file());
-  const auto oops = red + "Oops! There was an error saving. Please notify admin.\n" + std::string(prompt);
+  const auto oops =
+      red + "Oops! There was an error saving. Please notify admin.\n" + std::string(prompt);
 
   // Even root cannot create the temporary file where a directory stands.
   const auto tmp = dir / "players" / (std::string(hash) + ".tmp");
@@ -157,10 +157,12 @@ TEST_F(SaveTest, QuitGivesTheWorldsObjectsBackAndKeepsTheBag) {
   EXPECT_EQ(Parse(ann.thing, "QUIT"), "QUIT");
   // The lamp came first, the bag second; no prompt follows the last line.
   EXPECT_EQ(ann.out->Take(), yellow + "You junk a lamp.\n" + yellow + "You junk a key.\n" + green +
-                                 "You have been saved.\n" + green + "You leave this world behind.\n");
-  EXPECT_EQ(bob.out->Take(), reset + "\n" + yellow +
-                                 "Ann gives a strangled cry of 'Bye Bye', slowly fades away and is gone.\n" +
-                                 std::string(prompt));
+                                 "You have been saved.\n" + green +
+                                 "You leave this world behind.\n");
+  EXPECT_EQ(bob.out->Take(),
+            reset + "\n" + yellow +
+                "Ann gives a strangled cry of 'Bye Bye', slowly fades away and is gone.\n" +
+                std::string(prompt));
   EXPECT_THAT(attr::FindInventory(ann.thing)->Contents(), ElementsAre(bag));
   EXPECT_THAT(attr::FindInventory(bag)->Contents(), ElementsAre(coin));
   EXPECT_THAT(inv->Disabled(), Contains(lamp));
@@ -185,7 +187,8 @@ TEST_F(SaveTest, WithQuitGoesBackQuitSaysEachWorldObjectGoesBackWhereItBelongs) 
   config::Commands = {};
   EXPECT_EQ(ann.out->Take(), yellow + "The lamp goes back where it belongs.\n" + yellow +
                                  "The wicker creel goes back where it belongs.\n" + green +
-                                 "You have been saved.\n" + green + "You leave this world behind.\n");
+                                 "You have been saved.\n" + green +
+                                 "You leave this world behind.\n");
   EXPECT_THAT(inv->Disabled(), Contains(creel));
 }
 

@@ -53,7 +53,8 @@ void reset::process(state& s) {
       if (onReset->Found()) {
         b->SendInfo(text);
       } else {
-        b->SendInfo("You notice ", attr::FindName(s.actor)->GetName("something"), " that you didn't see before.");
+        b->SendInfo("You notice ", attr::FindName(s.actor)->GetName("something"),
+                    " that you didn't see before.");
       }
     }
   }
@@ -74,10 +75,10 @@ void cleanup::process(state& s) {
     s.scriptNone({"JUNK", uid});
     return;
   }
-  const auto message = onCleanup->Found()
-                           ? text
-                           : "You are sure you noticed " + attr::FindName(what)->GetName("something") +
-                                 " here, but you can't see it now.";
+  const auto message = onCleanup->Found() ? text
+                                          : "You are sure you noticed " +
+                                                attr::FindName(what)->GetName("something") +
+                                                " here, but you can't see it now.";
   const auto asked = s.locks.size();
   s.scriptNone({"JUNK", uid});
   if (s.locks.size() != asked || !s.ok) return;

@@ -22,8 +22,8 @@ using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using testing::World;
 using testing::reset;
+using testing::World;
 
 class ScriptedTest : public attr::EventTest {
  protected:
@@ -39,7 +39,8 @@ class ScriptedTest : public attr::EventTest {
 
   // Places `thing` in `where`, records that as its origin and takes it out
   // of play there, as JUNK or a spawn would.
-  static void outOfPlay(const std::shared_ptr<attr::Thing>& thing, const std::shared_ptr<attr::Thing>& where) {
+  static void outOfPlay(const std::shared_ptr<attr::Thing>& thing,
+                        const std::shared_ptr<attr::Thing>& where) {
     World::Place(thing, where);
     auto inv = attr::FindInventory(where);
     auto outer = inv->Outermost();
@@ -48,7 +49,8 @@ class ScriptedTest : public attr::EventTest {
     inv->Disable(thing);
     outer->Unlock();
   }
-  static bool enabledIn(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Thing>& where) {
+  static bool enabledIn(const std::shared_ptr<has::Thing>& thing,
+                        const std::shared_ptr<has::Thing>& where) {
     auto contents = attr::FindInventory(where)->Contents();
     return std::find(contents.begin(), contents.end(), thing) != contents.end();
   }
@@ -57,13 +59,15 @@ class ScriptedTest : public attr::EventTest {
 TEST_F(ScriptedTest, ResetBringsAThingBackAndTellsWhenItShould) {
   const struct {
     const char* name;
-    bool inBox;                // origin is the box lying in the hall, else the hall
-    const char* onReset;       // nullptr: no OnReset
-    std::int64_t crowdSize;    // more players than this make a crowd
-    std::string want;          // what Ann sees
+    bool inBox;              // origin is the box lying in the hall, else the hall
+    const char* onReset;     // nullptr: no OnReset
+    std::int64_t crowdSize;  // more players than this make a crowd
+    std::string want;        // what Ann sees
   } cases[] = {
-      {"location origin", false, nullptr, 10, testing::Heard("You notice a coin that you didn't see before.")},
-      {"location origin with text", false, "A coin rolls in.", 10, testing::Heard("A coin rolls in.")},
+      {"location origin", false, nullptr, 10,
+       testing::Heard("You notice a coin that you didn't see before.")},
+      {"location origin with text", false, "A coin rolls in.", 10,
+       testing::Heard("A coin rolls in.")},
       {"container origin", true, nullptr, 10, ""},
       {"container origin with text", true, "Something clinks in the box.", 10,
        testing::Heard("Something clinks in the box.")},
@@ -114,14 +118,16 @@ TEST_F(ScriptedTest, CleanupJunksSilentlyWhereNoOneIsAndWithANoticeWhereSomeoneI
     std::string want;  // what Ann, in the hall, sees
   } cases[] = {
       {"no players", yard, nullptr, ""},
-      {"with players", hall, nullptr, testing::Heard("You are sure you noticed a lamp here, but you can't see it now.")},
+      {"with players", hall, nullptr,
+       testing::Heard("You are sure you noticed a lamp here, but you can't see it now.")},
       {"with its own text", hall, "The lamp fades.", testing::Heard("The lamp fades.")},
       {"with an empty text", hall, "", ""},
       {"inside a container", box, nullptr, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    auto lamp = World::Item("a lamp", {"LAMP"}, {attr::NewCleanup(1min, 0s), attr::NewReset(10min, 0s, false)});
+    auto lamp = World::Item("a lamp", {"LAMP"},
+                            {attr::NewCleanup(1min, 0s), attr::NewReset(10min, 0s, false)});
     if (c.onCleanup) lamp->Add({attr::NewOnCleanup(c.onCleanup)});
     World::Place(lamp, c.where);
     {

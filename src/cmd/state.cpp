@@ -161,7 +161,8 @@ bool attempt(state& s, bool first) {
 internal::Outcome internal::Run(const std::shared_ptr<has::Thing>& actor, std::string_view input,
                                 bool scripting, bool leaving) {
   const auto hook = internal::commandHook();
-  const auto started = hook ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
+  const auto started =
+      hook ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point();
   state s(actor);
   s.tokenize(input);
   s.where = attr::FindLocate(actor)->Where();
@@ -222,7 +223,8 @@ std::vector<std::string> state::Name(std::size_t n, std::size_t of) const {
 bool state::CanLock(const std::shared_ptr<has::Inventory>& i) const {
   if (!i) return true;
   auto outer = i->Outermost();
-  return std::any_of(locks.begin(), locks.end(), [&](const auto& l) { return l.get() == outer.get(); });
+  return std::any_of(locks.begin(), locks.end(),
+                     [&](const auto& l) { return l.get() == outer.get(); });
 }
 
 void state::AddLock(const std::shared_ptr<has::Inventory>& i) {
@@ -230,7 +232,8 @@ void state::AddLock(const std::shared_ptr<has::Inventory>& i) {
   auto outer = i->Outermost();
   if (CanLock(outer)) return;
   const auto id = outer->LockID();
-  auto at = std::find_if(locks.begin(), locks.end(), [id](const auto& l) { return l->LockID() > id; });
+  auto at =
+      std::find_if(locks.begin(), locks.end(), [id](const auto& l) { return l->LockID() > id; });
   locks.insert(at, std::move(outer));
 }
 

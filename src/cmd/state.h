@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "has/has.h"
 #include "cmd/play.h"
+#include "has/has.h"
 #include "message/msg.h"
 
 namespace cmd {
@@ -57,9 +57,15 @@ class state {
   // Runs another command inside this one, sharing its locks and buffers;
   // the pieces are joined with spaces. Who hears it: everyone, no one, or
   // the actor alone. Afterwards `ok` tells whether the inner command succeeded.
-  void scriptAll(std::initializer_list<std::string_view> pieces) { script(true, true, true, pieces); }
-  void scriptNone(std::initializer_list<std::string_view> pieces) { script(false, false, false, pieces); }
-  void scriptActor(std::initializer_list<std::string_view> pieces) { script(true, false, false, pieces); }
+  void scriptAll(std::initializer_list<std::string_view> pieces) {
+    script(true, true, true, pieces);
+  }
+  void scriptNone(std::initializer_list<std::string_view> pieces) {
+    script(false, false, false, pieces);
+  }
+  void scriptActor(std::initializer_list<std::string_view> pieces) {
+    script(true, false, false, pieces);
+  }
 
   // Splits `line` into input, cmd, words and names (see Parse). A first
   // word that begins with a double quote or a colon stands for two words:

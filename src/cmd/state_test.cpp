@@ -70,7 +70,8 @@ TEST_F(StateTest, AddLockKeepsOutermostInventoriesInLockIdOrderOnce) {
   s.AddLock(ia);
   s.AddLock(nullptr);
   ASSERT_EQ(s.locks.size(), 3u);
-  for (std::size_t i = 1; i < s.locks.size(); ++i) EXPECT_LT(s.locks[i - 1]->LockID(), s.locks[i]->LockID());
+  for (std::size_t i = 1; i < s.locks.size(); ++i)
+    EXPECT_LT(s.locks[i - 1]->LockID(), s.locks[i]->LockID());
   EXPECT_TRUE(s.CanLock(attr::FindInventory(bag)));
   EXPECT_TRUE(s.CanLock(nullptr));
 }
@@ -98,9 +99,11 @@ TEST_F(StateTest, RetriedMovesDeliverEveryMessageOnce) {
     Parse(ann.thing, c.move);
     for (auto* p : {&ann, &bob, &cat}) EXPECT_EQ(p->out->Writes(), 1);
     EXPECT_EQ(c.left->out->Take(), reset + "\n" + yellow + c.leftSees + "\n" + std::string(prompt));
-    EXPECT_EQ(c.entered->out->Take(), reset + "\n" + yellow + "You see Ann enter.\n" + std::string(prompt));
-    EXPECT_NE(ann.out->Take().find("You see " + std::string(c.left == &bob ? "Cat" : "Bob") + " here."),
-              std::string::npos);
+    EXPECT_EQ(c.entered->out->Take(),
+              reset + "\n" + yellow + "You see Ann enter.\n" + std::string(prompt));
+    EXPECT_NE(
+        ann.out->Take().find("You see " + std::string(c.left == &bob ? "Cat" : "Bob") + " here."),
+        std::string::npos);
   }
   // Both locations can be locked again.
   EXPECT_EQ(Parse(bob.thing, "LOOK"), "LOOK");

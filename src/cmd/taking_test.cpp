@@ -19,12 +19,12 @@ namespace {
 using namespace std::chrono_literals;
 using ::testing::Contains;
 using ::testing::ElementsAre;
+using testing::green;
 using ::testing::IsEmpty;
 using testing::prompt;
-using testing::World;
-using testing::green;
 using testing::red;
 using testing::reset;
+using testing::World;
 using testing::yellow;
 
 class TakingTest : public attr::EventTest {
@@ -45,7 +45,8 @@ class TakingTest : public attr::EventTest {
   }
 
   // Places `thing` in `where` as the world would: that is its origin.
-  static void Origin(const std::shared_ptr<attr::Thing>& thing, const std::shared_ptr<attr::Thing>& where) {
+  static void Origin(const std::shared_ptr<attr::Thing>& thing,
+                     const std::shared_ptr<attr::Thing>& where) {
     World::Place(thing, where);
     auto outer = attr::FindInventory(where)->Outermost();
     outer->Lock();
@@ -127,11 +128,13 @@ TEST_F(TakingTest, JunkTakesWhatIsCarriedBeforeWhatIsHere) {
 TEST_F(TakingTest, JunkRefusesAContainerHoldingSomethingThatVetoesIt) {
   auto bag = World::Item("a bag", {"BAG"}, {attr::NewInventory()});
   auto coin = World::Item("a coin", {"COIN"});
-  auto ring = World::Item("a ring", {"RING"}, {attr::NewVetoes({attr::NewVeto("JUNK", "The ring is cursed.")})});
+  auto ring = World::Item("a ring", {"RING"},
+                          {attr::NewVetoes({attr::NewVeto("JUNK", "The ring is cursed.")})});
   World::Place(bag, ann.thing);
   World::Place(coin, bag);
   World::Place(ring, bag);
-  EXPECT_EQ(testing::Type(ann, "JUNK BAG"), testing::Says(red, "A bag seems to contain something that cannot be junked."));
+  EXPECT_EQ(testing::Type(ann, "JUNK BAG"),
+            testing::Says(red, "A bag seems to contain something that cannot be junked."));
   EXPECT_EQ(bob.out->Take(), "");
   EXPECT_THAT(contents(ann.thing), ElementsAre(bag));
   EXPECT_THAT(contents(bag), ElementsAre(coin, ring));
@@ -140,8 +143,11 @@ TEST_F(TakingTest, JunkRefusesAContainerHoldingSomethingThatVetoesIt) {
 TEST_F(TakingTest, PutOfAContainerIntoItselfIsAParadox) {
   World::Place(World::Item("a bag", {"BAG"}, {attr::NewInventory()}), ann.thing);
   EXPECT_EQ(testing::Type(ann, "PUT bag in bag"),
-            testing::Says(yellow, "It might be interesting putting a bag inside itself, but probably paradoxical as well."));
-  EXPECT_EQ(bob.out->Take(), testing::Heard("Ann seems to be trying to turn a bag into a paradox."));
+            testing::Says(yellow,
+                          "It might be interesting putting a bag inside itself, but probably "
+                          "paradoxical as well."));
+  EXPECT_EQ(bob.out->Take(),
+            testing::Heard("Ann seems to be trying to turn a bag into a paradox."));
 }
 
 TEST_F(TakingTest, PutStartsTheCleanupOnlyWhenNoPlayerCarriesTheContainer) {
@@ -153,20 +159,24 @@ TEST_F(TakingTest, PutStartsTheCleanupOnlyWhenNoPlayerCarriesTheContainer) {
   World::Place(coin, ann.thing);
   {
     logging::Capture log;
-    EXPECT_EQ(testing::Type(ann, "PUT COIN POUCH"), testing::Says(green, "You put a coin into a pouch."));
+    EXPECT_EQ(testing::Type(ann, "PUT COIN POUCH"),
+              testing::Says(green, "You put a coin into a pouch."));
     EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann put something into a pouch."));
     EXPECT_THAT(Queued(log), IsEmpty());
   }
-  EXPECT_EQ(testing::Type(ann, "TAKE COIN POUCH"), testing::Says(green, "You take a coin from a pouch."));
+  EXPECT_EQ(testing::Type(ann, "TAKE COIN POUCH"),
+            testing::Says(green, "You take a coin from a pouch."));
   EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann take something from a pouch."));
   logging::Capture log;
-  EXPECT_EQ(testing::Type(ann, "PUT COIN CHEST"), testing::Says(green, "You put a coin into a chest."));
+  EXPECT_EQ(testing::Type(ann, "PUT COIN CHEST"),
+            testing::Says(green, "You put a coin into a chest."));
   EXPECT_THAT(Queued(log), ElementsAre(Quoted("$CLEANUP " + coin->UID())));
   EXPECT_THAT(contents(chest), ElementsAre(coin));
 }
 
 TEST_F(TakingTest, TakeWithOneWordAsksOutOfWhat) {
-  EXPECT_EQ(testing::Type(ann, "TAKE coin"), testing::Says(red, "What did you want to take 'COIN' out of?"));
+  EXPECT_EQ(testing::Type(ann, "TAKE coin"),
+            testing::Says(red, "What did you want to take 'COIN' out of?"));
   EXPECT_EQ(bob.out->Take(), "");
 }
 

@@ -23,7 +23,8 @@ void tell::process(state& s) {
   const auto& called = s.input.front();
   auto listener = stats::Named(called);
   if (!listener) {
-    s.msg.Actor->SendBad("There is no one called '", text::StripControls(called), "' in the world.");
+    s.msg.Actor->SendBad("There is no one called '", text::StripControls(called),
+                         "' in the world.");
     return;
   }
   const auto name = attr::FindName(listener)->GetName("Someone");

@@ -9,21 +9,24 @@
 namespace cmd {
 namespace {
 
-using testing::prompt;
-using testing::World;
 using testing::green;
+using testing::prompt;
 using testing::red;
 using testing::reset;
+using testing::World;
 using testing::yellow;
 
-std::string says(const std::string& colour, const std::string& line) { return testing::Says(colour, line); }
+std::string says(const std::string& colour, const std::string& line) {
+  return testing::Says(colour, line);
+}
 std::string heard(const std::string& line) { return testing::Heard(line); }
 
 // Ann and Bob in the hall, Cat far away in the tower; all three in the game.
 class TalkTest : public ::testing::Test {
  protected:
   World world;
-  std::shared_ptr<attr::Thing> hall = world.Location("the hall"), tower = world.Location("the tower");
+  std::shared_ptr<attr::Thing> hall = world.Location("the hall"),
+                               tower = world.Location("the tower");
   testing::Player ann = World::NewPlayer("Ann", hall), bob = World::NewPlayer("Bob", hall),
                   cat = World::NewPlayer("Cat", tower);
 
@@ -36,7 +39,8 @@ class TalkTest : public ::testing::Test {
 };
 
 TEST_F(TalkTest, TellReachesOnePlayerAnywhereByNameInAnyCase) {
-  EXPECT_EQ(testing::Type(ann, "TELL cat The tide is in"), says(green, "You tell Cat: The tide is in"));
+  EXPECT_EQ(testing::Type(ann, "TELL cat The tide is in"),
+            says(green, "You tell Cat: The tide is in"));
   EXPECT_EQ(cat.out->Take(), heard("Ann tells you: The tide is in"));
   EXPECT_EQ(bob.out->Take(), "");  // standing beside Ann, Bob hears nothing
   EXPECT_EQ(testing::Type(cat, "whisper ANN hi \x1b[2J\a"), says(green, "You tell Ann: hi [2J"));
@@ -112,7 +116,8 @@ TEST_F(TalkTest, GiveHandsACarriedItemToAPlayerHere) {
   auto origin = attr::FindInventory(tower);
   attr::FindLocate(lamp)->SetOrigin(origin);
   auto dan = World::NewPlayer("Dan", hall);
-  EXPECT_EQ(testing::Type(ann, "GIVE the lamp TO bob"), says(green, "You give a brass lamp to Bob."));
+  EXPECT_EQ(testing::Type(ann, "GIVE the lamp TO bob"),
+            says(green, "You give a brass lamp to Bob."));
   EXPECT_EQ(bob.out->Take(), heard("Ann gives you a brass lamp."));
   EXPECT_EQ(dan.out->Take(), heard("You see Ann give a brass lamp to Bob."));
   EXPECT_EQ(attr::FindLocate(lamp)->Where(), attr::FindInventory(bob.thing));
@@ -123,7 +128,8 @@ TEST_F(TalkTest, GiveHandsACarriedItemToAPlayerHere) {
 
 TEST_F(TalkTest, GiveRefusals) {
   auto lamp = World::Item("a lamp", {"LAMP"});
-  auto cursed = World::Item("a cursed ring", {"RING"}, {attr::NewVetoes({attr::NewVeto("DROP", "It clings to you.")})});
+  auto cursed = World::Item("a cursed ring", {"RING"},
+                            {attr::NewVetoes({attr::NewVeto("DROP", "It clings to you.")})});
   auto statue = World::Item("a statue", {"STATUE"});
   World::Place(lamp, ann.thing);
   World::Place(cursed, ann.thing);
@@ -156,7 +162,8 @@ TEST_F(TalkTest, ColourOffStripsEveryColourCodeUntilOn) {
   EXPECT_EQ(ann.out->Take(), "\nBob says: hello\n>");
   EXPECT_EQ(dan.out->Take(), testing::Heard("Bob says: hello"));
   EXPECT_EQ(testing::Type(ann, "COLOUR ON"), says(green, "Colours are on."));
-  EXPECT_EQ(testing::Type(ann, "COLOUR"), says(yellow, "Type COLOUR OFF for plain text, COLOUR ON for colours."));
+  EXPECT_EQ(testing::Type(ann, "COLOUR"),
+            says(yellow, "Type COLOUR OFF for plain text, COLOUR ON for colours."));
 }
 
 }  // namespace

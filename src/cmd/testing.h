@@ -73,7 +73,8 @@ class Recorder : public has::Writer {
 // The prompt a player in the game gets after every delivery.
 inline constexpr std::string_view prompt = "\033[35m>";
 
-inline const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m", reset = "\033[0m";
+inline const std::string green = "\033[32m", yellow = "\033[33m", red = "\033[31m",
+                         reset = "\033[0m";
 
 // What the actor receives for one message in `colour`.
 inline std::string Says(std::string_view colour, std::string_view line) {
@@ -107,8 +108,8 @@ class World {
   }
 
   // Links `from` to `to` in direction `d`, and back unless `oneWay`.
-  static void Link(const std::shared_ptr<has::Thing>& from, has::Direction d, const std::shared_ptr<has::Thing>& to,
-                   bool oneWay = false) {
+  static void Link(const std::shared_ptr<has::Thing>& from, has::Direction d,
+                   const std::shared_ptr<has::Thing>& to, bool oneWay = false) {
     auto exits = attr::FindExits(from);
     if (oneWay) {
       exits->Link(d, attr::FindInventory(to));
@@ -126,7 +127,8 @@ class World {
   }
 
   // Puts `thing` enabled into `into` (a location or any Thing with an inventory).
-  static void Place(const std::shared_ptr<has::Thing>& thing, const std::shared_ptr<has::Thing>& into) {
+  static void Place(const std::shared_ptr<has::Thing>& thing,
+                    const std::shared_ptr<has::Thing>& into) {
     auto inv = attr::FindInventory(into);
     auto outer = inv->Outermost();
     outer->Lock();
@@ -141,9 +143,10 @@ class World {
                           std::shared_ptr<Recorder> out = std::make_shared<Recorder>()) {
     Player p{nullptr, std::move(out)};
     std::string upper;
-    for (char c : name) upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-    p.thing = attr::NewThing({attr::NewName(name), attr::NewAlias({upper, "PLAYER"}), attr::NewInventory(),
-                              attr::NewPlayer(p.out)});
+    for (char c : name)
+      upper.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
+    p.thing = attr::NewThing({attr::NewName(name), attr::NewAlias({upper, "PLAYER"}),
+                              attr::NewInventory(), attr::NewPlayer(p.out)});
     if (where) Place(p.thing, where);
     return p;
   }
@@ -155,7 +158,8 @@ class World {
 // Waits until `finished` reaches `of`; a deadlock shows as `what` that never
 // all finish, and ends the test process after two minutes.
 inline void AwaitOrAbort(const std::atomic<int>& finished, int of, const char* what) {
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2); finished.load() < of;) {
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+       finished.load() < of;) {
     if (std::chrono::steady_clock::now() > until) {
       std::fprintf(stderr, "deadlock: %d of %d %s finished\n", finished.load(), of, what);
       std::abort();

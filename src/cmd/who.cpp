@@ -14,9 +14,10 @@ void who::process(state& s) {
   for (const auto& n : names) s.msg.Actor->Send(n);
   s.msg.Actor->Send("");
   const bool one = names.size() == 1;
-  s.msg.Actor->Send(one ? "There is currently " : "There are currently ", std::to_string(names.size()),
-                    " other player", one ? "." : "s.");
-  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " concentrate for a moment.");
+  s.msg.Actor->Send(one ? "There is currently " : "There are currently ",
+                    std::to_string(names.size()), " other player", one ? "." : "s.");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"),
+                           " concentrate for a moment.");
   s.ok = true;
 }
 

@@ -70,7 +70,8 @@ class WorldStressTest : public ::testing::Test {
   void withWorldLocked(F f) {
     std::vector<std::shared_ptr<has::Inventory>> invs;
     for (const auto& l : ring) invs.push_back(attr::FindInventory(l));
-    std::sort(invs.begin(), invs.end(), [](const auto& a, const auto& b) { return a->LockID() < b->LockID(); });
+    std::sort(invs.begin(), invs.end(),
+              [](const auto& a, const auto& b) { return a->LockID() < b->LockID(); });
     for (const auto& i : invs) i->Lock();
     f();
     for (auto it = invs.rbegin(); it != invs.rend(); ++it) (*it)->Unlock();
@@ -105,7 +106,8 @@ class WorldStressTest : public ::testing::Test {
     }
     withWorldLocked([&] {
       for (int i = 0; i < ringSize; i += 4) {
-        auto door = World::Item("a door", {"DOOR"}, {attr::NewNarrative(), attr::NewDoor(attr::East, false, 1s, 0s)});
+        auto door = World::Item("a door", {"DOOR"},
+                                {attr::NewNarrative(), attr::NewDoor(attr::East, false, 1s, 0s)});
         auto inv = attr::FindInventory(ring[i]);
         inv->Add(door);
         inv->Enable(door);
@@ -114,8 +116,9 @@ class WorldStressTest : public ::testing::Test {
       for (const auto& l : ring) l->SetOrigins();
     });
     for (int i = 0; i < actorCount; ++i) {
-      auto actor = attr::NewThing({attr::NewName("Actor" + std::to_string(i)), attr::NewAlias({"ACTOR"}),
-                                   attr::NewInventory(), attr::NewPlayer(out)});
+      auto actor =
+          attr::NewThing({attr::NewName("Actor" + std::to_string(i)), attr::NewAlias({"ACTOR"}),
+                          attr::NewInventory(), attr::NewPlayer(out)});
       World::Place(actor, ring[i % ringSize]);
       actors.push_back(actor);
     }
@@ -130,9 +133,26 @@ TEST_F(WorldStressTest, EveryThingIsSomewhereExactlyOnceAfterwards) {
   event::SetScript(Script);
 
   static const char* const commands[] = {
-      "E",          "W",         "E",          "W",          "N",        "LOOK",         "GET THING",
-      "GET THING",  "DROP THING", "JUNK THING", "GET BOX",   "DROP BOX", "PUT THING BOX", "TAKE THING BOX",
-      "JUNK BOX",   "OPEN DOOR", "CLOSE DOOR", "INV",        "SAY hi",   "EXAMINE BOX",
+      "E",
+      "W",
+      "E",
+      "W",
+      "N",
+      "LOOK",
+      "GET THING",
+      "GET THING",
+      "DROP THING",
+      "JUNK THING",
+      "GET BOX",
+      "DROP BOX",
+      "PUT THING BOX",
+      "TAKE THING BOX",
+      "JUNK BOX",
+      "OPEN DOOR",
+      "CLOSE DOOR",
+      "INV",
+      "SAY hi",
+      "EXAMINE BOX",
   };
   std::atomic<int> finished{0};
   std::vector<std::thread> workers;

@@ -203,8 +203,8 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
     frontend.reset();
   }
   const bool stopping = handing || f.code == errc::shutdown;
-  const auto limit = stopping ? std::min(config::Server.IdleTimeout, stoppingDrain)
-                              : config::Server.IdleTimeout;
+  const auto limit =
+      stopping ? std::min(config::Server.IdleTimeout, stoppingDrain) : config::Server.IdleTimeout;
   if (handing && !fault) {
     writeRaw(session.ReleaseEcho());  // the next process starts with the terminal echoing
     co_await out->Drain(limit);

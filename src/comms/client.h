@@ -159,8 +159,8 @@ class Client final : public has::Writer,
   const Strand strand;
   const std::uint64_t sequence;
   const logging::Conn log;
-  const std::string host;  // the remote address alone, for Server.MaxPerHost
-  Slot slot;               // task only
+  const std::string host;              // the remote address alone, for Server.MaxPerHost
+  Slot slot;                           // task only
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
   const std::shared_ptr<Outcome> outcome;
   telnet::Session session;  // strand only, but for Takes

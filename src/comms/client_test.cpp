@@ -159,7 +159,7 @@ class ClientTest : public ::testing::Test {
   // Starts a listener whose connections are numbered from 0.
   std::uint16_t Listen() {
     const auto newFrontend = [s = seen](logging::Conn, std::shared_ptr<has::Writer> out,
-                                         const std::string&) {
+                                        const std::string&) {
       {
         std::lock_guard lock(s->mu);
         s->writers.push_back(out);
@@ -350,8 +350,8 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
   a.Take();
   b.Take();
   // A short text is copied into the write, a long one sent from the shared fold.
-  const std::string said = "\033[0m\n\033[33mBob says: " + std::string(30, 'x') + " " +
-                           std::string(60, 'y') + "\n";
+  const std::string said =
+      "\033[0m\n\033[33mBob says: " + std::string(30, 'x') + " " + std::string(60, 'y') + "\n";
   std::string speech = "\033[0m\n\033[33mAnn says:";
   for (int i = 0; i < 300; ++i) speech += " word" + std::to_string(i);
   for (std::size_t i : {0u, 1u})
@@ -374,8 +374,8 @@ TEST_F(ClientTest, ASharedTextLeavesAsItsOwnCopyWouldInOrder) {
     w->WriteShared(longText, ">", has::Drop::never, has::End::text);
     w->Write("two\n");
   }
-  const auto want = "one\r\n" + text::Fold(said + ">", 80) + text::Fold(speech + "\n>", 80) +
-                    "two\r\n";
+  const auto want =
+      "one\r\n" + text::Fold(said + ">", 80) + text::Fold(speech + "\n>", 80) + "two\r\n";
   for (Terminal* t : {&a, &b}) {
     EXPECT_TRUE(t->ReadUntil(want, within)) << t->Take();
     EXPECT_EQ(t->Take(), want);
@@ -389,7 +389,8 @@ TEST_F(ClientTest, ASharedTextIsFoldedToEachConnectionsWindowWidth) {
   Terminal narrow(port), wide(port);
   for (Terminal* t : {&narrow, &wide}) ASSERT_TRUE(t->ReadUntil("Hello\r\n", within));
   // IAC WILL NAWS, then IAC SB NAWS 0 40 0 24 IAC SE.
-  const std::string naws = {'\xff', '\xfb', 0x1f, '\xff', '\xfa', 0x1f, 0, 40, 0, 24, '\xff', '\xf0'};
+  const std::string naws = {'\xff', '\xfb', 0x1f, '\xff', '\xfa', 0x1f,
+                            0,      40,     0,    24,     '\xff', '\xf0'};
   ASSERT_TRUE(narrow.Send(naws + "x\n"));
   ASSERT_TRUE(narrow.ReadUntil("ok\r\n", within)) << ::testing::PrintToString(narrow.Take());
   narrow.Take();

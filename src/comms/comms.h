@@ -34,7 +34,6 @@ bool ListenOn(std::string_view host, const Listening& listener);
 // Serves each of `connections` again, its front end resuming where it was.
 void TakeBack(const std::vector<Handed>& connections);
 
-
 // The whole HTTP response to a request.
 using HttpRespond = std::function<std::string(const web::Request&)>;
 // Connections an HTTP endpoint serves at once; it holds these, its listening

@@ -82,7 +82,7 @@ struct listening {
   asio::basic_socket_acceptor<tcp, Strand> acceptor;
   const std::string what;  // "TLS ", "web ", "metrics "; empty for the plain listener
   const Accepted accepted;
-  const Numbers numbers;  // the next connection's number
+  const Numbers numbers;      // the next connection's number
   const std::string refusal;  // sent to a connection turned away for want of descriptors
   bool accepting = false;
   std::uint64_t loops = 0;  // accept loops started; only the last one accepts
@@ -161,7 +161,6 @@ std::uint16_t start(std::shared_ptr<listening> l) {
 }
 
 }  // namespace
-
 
 void SendNow(int fd, std::string_view bytes) {
   [[maybe_unused]] const auto sent =

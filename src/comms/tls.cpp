@@ -42,11 +42,10 @@ class tls final : public Transport {
 
   void Write(const std::vector<asio::const_buffer>& data, asio::cancellation_slot slot,
              Done done) override {
-    asio::async_write(*stream, data,
-                      asio::bind_cancellation_slot(
-                          slot, [done = std::move(done)](const std::error_code& ec, std::size_t) {
-                            done(ec);
-                          }));
+    asio::async_write(
+        *stream, data,
+        asio::bind_cancellation_slot(
+            slot, [done = std::move(done)](const std::error_code& ec, std::size_t) { done(ec); }));
   }
 
   asio::awaitable<void> Finish(asio::cancellation_slot slot) override {
@@ -138,8 +137,8 @@ Accepted TlsAccepted(NewFrontend newFrontend) {
   namespace ssl = asio::ssl;
   auto context = std::make_shared<ssl::context>(ssl::context::tls_server);
   context->set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                       ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+                       ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                       ssl::context::single_dh_use);
   SSL_CTX* native = context->native_handle();
   SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
   // An idle connection gives its record buffers back; a session lasts as

@@ -41,6 +41,8 @@ class tcp final : public Transport {
 
 }  // namespace
 
-std::unique_ptr<Transport> NewTcp(Socket socket) { return std::make_unique<tcp>(std::move(socket)); }
+std::unique_ptr<Transport> NewTcp(Socket socket) {
+  return std::make_unique<tcp>(std::move(socket));
+}
 
 }  // namespace comms

@@ -48,8 +48,7 @@ std::error_code closedWith(web::CloseCode c) { return {static_cast<int>(c), clos
 
 class websocket final : public Transport {
  public:
-  websocket(Socket socket, std::string early)
-      : wire(std::make_shared<state>(std::move(socket))) {
+  websocket(Socket socket, std::string early) : wire(std::make_shared<state>(std::move(socket))) {
     take(early);
     web::Zero(early);
   }
@@ -86,7 +85,8 @@ class websocket final : public Transport {
   void Write(const std::vector<asio::const_buffer>& data, asio::cancellation_slot slot,
              Done done) override {
     if (wire->closing) {
-      asio::post(wire->socket.get_executor(), [done = std::move(done)] { done(asio::error::shut_down); });
+      asio::post(wire->socket.get_executor(),
+                 [done = std::move(done)] { done(asio::error::shut_down); });
       return;
     }
     // One text message per write, its pieces joined.

@@ -103,7 +103,8 @@ void Frontend::Close() NO_THREAD_SAFETY_ANALYSIS {
     auto& a = AccountsInUse();
     locks::MutexLock lock(a.mu);
     a.inUse.erase(st->account);
-    if (auto it = a.sessions.find(st->account); it != a.sessions.end() && it->second == st->session) {
+    if (auto it = a.sessions.find(st->account);
+        it != a.sessions.end() && it->second == st->session) {
       a.sessions.erase(it);
     }
   }

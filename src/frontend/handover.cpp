@@ -128,7 +128,8 @@ recordjar::Record Frontend::HandOver() {
     r["STAGE"] = recordjar::encode::String(playing ? "game" : "menu");
     r["ACCOUNT"] = recordjar::encode::String(st->account);
     if (playing) {
-      r["LOCATION"] = recordjar::encode::String(zones::PlaceRef(attr::FindLocate(st->player)->Where().get()));
+      r["LOCATION"] =
+          recordjar::encode::String(zones::PlaceRef(attr::FindLocate(st->player)->Where().get()));
       if (!cmd::Leave(st->player)) {
         CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
         if (auto kept = players::Kept(st->account)) {

@@ -30,11 +30,12 @@ TEST(TakeoverStressTest, TakeoversWhileTheOldConnectionTypes) {
   square->Add({attr::NewStart()});
   const std::string id = "ann@example.org", password = "correct horse";
   const auto hash = AccountHash(id);
-  dir.Write("players/" + hash + ".ykd", "Account: " + hash + "\nPassword: " +
-                                            Base64URL(PasswordDigest("pepper", password)) +
-                                            "\nSalt: pepper\n%%\nRef: ANN\nName: Ann\nInventory:\n");
+  dir.Write("players/" + hash + ".ykd",
+            "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
+                "\nSalt: pepper\n%%\nRef: ANN\nName: Ann\nInventory:\n");
   auto connect = [] {
-    return std::make_unique<Frontend>(logging::NewConn(1), std::make_shared<cmd::testing::Recorder>());
+    return std::make_unique<Frontend>(logging::NewConn(1),
+                                      std::make_shared<cmd::testing::Recorder>());
   };
   auto current = connect();
   current->Parse("");

@@ -25,7 +25,9 @@ const std::string prompt = "\033[35m>";
 const std::string annFile = "Ref: ANN\nName: Ann\nAliases: ANN\nInventory:\n\nAn adventurer.\n";
 const std::string id = "ann@example.org", password = "correct horse";
 const std::string offer =
-    "\033[0mThat account is in use on another connection. Take over that session here (YES or NO)?\n" + prompt;
+    "\033[0mThat account is in use on another connection. Take over that session here (YES or "
+    "NO)?\n" +
+    prompt;
 
 class ComingBackTest : public ::testing::Test {
  protected:
@@ -41,9 +43,9 @@ class ComingBackTest : public ::testing::Test {
     std::filesystem::create_directories(dir.path / "players");
     square->Add({attr::NewStart()});
     const auto hash = AccountHash(id);
-    dir.Write("players/" + hash + ".ykd", "Account: " + hash + "\nPassword: " +
-                                              Base64URL(PasswordDigest("pepper", password)) +
-                                              "\nSalt: pepper\n%%\n" + annFile);
+    dir.Write("players/" + hash + ".ykd",
+              "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
+                  "\nSalt: pepper\n%%\n" + annFile);
   }
   void TearDown() override { config::testing::ResetSettings(); }
 
@@ -79,7 +81,8 @@ TEST_F(ComingBackTest, TakeoverMovesTheCharacterWhereItStandsToTheNewConnection)
   ASSERT_NE(character, nullptr);
 
   Connection wrong;
-  EXPECT_NE(wrong.Login("wrong horse").find("Acount ID or password is incorrect."), std::string::npos)
+  EXPECT_NE(wrong.Login("wrong horse").find("Acount ID or password is incorrect."),
+            std::string::npos)
       << "never without the right password";
   Connection declined;
   EXPECT_EQ(declined.Login(), offer);
@@ -90,7 +93,8 @@ TEST_F(ComingBackTest, TakeoverMovesTheCharacterWhereItStandsToTheNewConnection)
   const auto back = fresh.Type("yes");
   EXPECT_NE(back.find("Welcome back Ann!"), std::string::npos) << back;
   EXPECT_NE(back.find("\033[36mThe square"), std::string::npos) << back;
-  EXPECT_NE(old.out->Take().find("Your character has been taken over by another connection."), std::string::npos);
+  EXPECT_NE(old.out->Take().find("Your character has been taken over by another connection."),
+            std::string::npos);
   EXPECT_TRUE(old.out->HungUp());
   EXPECT_EQ(ann(), character) << "the same character, where it stood";
   EXPECT_TRUE(stats::Find(character));
@@ -104,7 +108,8 @@ TEST_F(ComingBackTest, TakeoverMovesTheCharacterWhereItStandsToTheNewConnection)
   fresh.f->Close();
   EXPECT_FALSE(stats::Find(character));
   Connection again;
-  EXPECT_NE(again.Login().find("Welcome back Ann!"), std::string::npos) << "the account was released";
+  EXPECT_NE(again.Login().find("Welcome back Ann!"), std::string::npos)
+      << "the account was released";
 }
 
 // The offer comes after the player file is read: whatever the answer, the
@@ -154,16 +159,19 @@ TEST_F(ComingBackTest, PasswordAsksTheOldOneThenTheNewOneTwice) {
   Connection c;
   c.Login();
   c.Type("1");
-  EXPECT_EQ(c.Type("PASSWORD"), "\033[33mEnter your current password or just press enter to cancel:\n" + prompt);
+  EXPECT_EQ(c.Type("PASSWORD"),
+            "\033[33mEnter your current password or just press enter to cancel:\n" + prompt);
   EXPECT_EQ(c.Type("wrong horse"),
             "\033[31mThat is not your password. Your password has not been changed.\n" + prompt);
   EXPECT_NE(c.Type("LOOK").find("The square"), std::string::npos) << "back to commands";
   c.Type("PASSWORD");
   EXPECT_EQ(c.Type(password), "Enter a new password or just press enter to cancel:\n" + prompt);
-  EXPECT_EQ(c.Type("tiny"), "\033[31mPassword is too short. Needs to be 10 characters or longer.\n" + prompt +
-                                "Enter a new password or just press enter to cancel:\n" + prompt);
+  EXPECT_EQ(c.Type("tiny"),
+            "\033[31mPassword is too short. Needs to be 10 characters or longer.\n" + prompt +
+                "Enter a new password or just press enter to cancel:\n" + prompt);
   c.Type("battery staple");
-  EXPECT_NE(c.Type("battery stable").find("Passwords do not match, please try again."), std::string::npos);
+  EXPECT_NE(c.Type("battery stable").find("Passwords do not match, please try again."),
+            std::string::npos);
   c.Type("battery staple");
   const auto done = c.Type("battery staple");
   EXPECT_NE(done.find("Your password has been changed."), std::string::npos) << done;
@@ -190,7 +198,9 @@ TEST_F(ComingBackTest, ColourOffIsKeptInThePlayerFile) {
   ASSERT_FALSE(jar.empty());
   EXPECT_EQ(jar.front().at("COLOUR"), "OFF");
   Connection c;
-  EXPECT_EQ(c.Login(), "Welcome back Ann!\n\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect an option:\n>");
+  EXPECT_EQ(c.Login(),
+            "Welcome back Ann!\n\n  Main Menu\n  ---------\n\n  1. Enter game\n  0. Quit\n\nSelect "
+            "an option:\n>");
 }
 
 // With Login.Resume the character enters where its file says it stood,
@@ -210,16 +220,19 @@ TEST(ResumeTest, EntersTheSavedLocationWhenItStillExistsAndCanBeEntered) {
   const struct {
     std::string location, want;
   } cases[] = {
-      {"TEST:STUDY", "The Study"}, {"test:study", "The Study"}, {"TEST:VAULT", "The Hall"},
-      {"TEST:GONE", "The Hall"},   {"", "The Hall"},
+      {"TEST:STUDY", "The Study"},
+      {"test:study", "The Study"},
+      {"TEST:VAULT", "The Hall"},
+      {"TEST:GONE", "The Hall"},
+      {"", "The Hall"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.location);
     const auto hash = AccountHash(id);
     dir.Write("players/" + hash + ".ykd",
               "Account: " + hash + "\nPassword: " + Base64URL(PasswordDigest("pepper", password)) +
-                  "\nSalt: pepper\n" + (c.location.empty() ? "" : "Location: " + c.location + "\n") +
-                  "%%\n" + annFile);
+                  "\nSalt: pepper\n" +
+                  (c.location.empty() ? "" : "Location: " + c.location + "\n") + "%%\n" + annFile);
     auto out = std::make_shared<cmd::testing::Recorder>();
     Frontend f(logging::NewConn(1), out);
     f.Parse("");

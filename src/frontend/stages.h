@@ -32,10 +32,10 @@ struct Frontend::state {
   std::string account;  // the account hash once logged in or created
   // Set by this front end's own task only, once logged in; see session.h.
   std::shared_ptr<Session> session;
-  bool holding = false;  // this task holds session->mu
-  std::string resumeAt;  // "ZONE:REF" the player file keeps, empty for a start
+  bool holding = false;      // this task holds session->mu
+  std::string resumeAt;      // "ZONE:REF" the player file keeps, empty for a start
   recordjar::Record resume;  // what a connection taken over resumes; used by its first Parse
-  std::error_code err;  // the closed error once closed
+  std::error_code err;       // the closed error once closed
 
   // Login: the hash of the ID being tried, and whether its password is asked.
   std::string trying;

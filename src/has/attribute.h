@@ -16,8 +16,26 @@ class Thing;
 // The operation sets. An attribute belongs to every set whose operations it
 // offers; lookups ask for a set, never for a concrete attribute kind.
 enum class Set : std::uint8_t {
-  Action, Adjectives, Alias, Cleanup, Description, Door, Exits, Gender, Inventory, Locate,
-  Name, Narrative, OnAction, OnCleanup, OnReset, Player, Reset, Start, Vetoes, Writing,
+  Action,
+  Adjectives,
+  Alias,
+  Cleanup,
+  Description,
+  Door,
+  Exits,
+  Gender,
+  Inventory,
+  Locate,
+  Name,
+  Narrative,
+  OnAction,
+  OnCleanup,
+  OnReset,
+  Player,
+  Reset,
+  Start,
+  Vetoes,
+  Writing,
 };
 
 // A record field: its name and raw value. An empty name means "not stored".

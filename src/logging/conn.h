@@ -2,10 +2,10 @@
 // sequence number.
 #pragma once
 
+#include <fmt/format.h>
+
 #include <cstdint>
 #include <string>
-
-#include <fmt/format.h>
 
 #include "logging/log.h"
 

@@ -33,13 +33,26 @@ class Buffer {
 
   // One message of the pieces joined, on a new line unless it is the first
   // of a buffer with omitLF. The coloured forms start with their code.
-  template <typename... P> void Send(const P&... pieces) { start({}), append(pieces...); }
-  template <typename... P> void SendGood(const P&... pieces) { start(good), append(pieces...); }
-  template <typename... P> void SendBad(const P&... pieces) { start(bad), append(pieces...); }
-  template <typename... P> void SendInfo(const P&... pieces) { start(info), append(pieces...); }
+  template <typename... P>
+  void Send(const P&... pieces) {
+    start({}), append(pieces...);
+  }
+  template <typename... P>
+  void SendGood(const P&... pieces) {
+    start(good), append(pieces...);
+  }
+  template <typename... P>
+  void SendBad(const P&... pieces) {
+    start(bad), append(pieces...);
+  }
+  template <typename... P>
+  void SendInfo(const P&... pieces) {
+    start(info), append(pieces...);
+  }
   // Adds to the message last started (after a space unless it ends a line),
   // or starts a first one.
-  template <typename... P> void Append(const P&... pieces) {
+  template <typename... P>
+  void Append(const P&... pieces) {
     if (silentMode) return;
     continueMessage();
     append(pieces...);
@@ -70,7 +83,8 @@ class Buffer {
   explicit Buffer(bool absent) : silentMode(absent), absent(absent) {}
   void start(std::string_view colour);
   void continueMessage();
-  template <typename... P> void append(const P&... pieces) {
+  template <typename... P>
+  void append(const P&... pieces) {
     if (!silentMode) (buf.append(std::string_view(pieces)), ...);
   }
 

@@ -180,7 +180,9 @@ TEST(BufferTest, SeveralWritersShareOneTextFoldedOncePerSuffixAndWidth) {
 struct Locations {
   std::vector<std::shared_ptr<has::Inventory>> all;
   explicit Locations(int n) {
-    for (int i = 0; i < n; ++i) all.push_back(std::shared_ptr<has::Inventory>(reinterpret_cast<has::Inventory*>(0x1000 + 16 * i), [](has::Inventory*) {}));
+    for (int i = 0; i < n; ++i)
+      all.push_back(std::shared_ptr<has::Inventory>(
+          reinterpret_cast<has::Inventory*>(0x1000 + 16 * i), [](has::Inventory*) {}));
   }
 };
 

@@ -21,7 +21,8 @@ class Buffers {
   std::size_t Size() const { return entries.size(); }
   void Clear() { entries.clear(); }
 
-  template <typename... P> void SendInfo(const P&... pieces) {
+  template <typename... P>
+  void SendInfo(const P&... pieces) {
     for (auto& [where, b] : entries) b->SendInfo(pieces...);
   }
 

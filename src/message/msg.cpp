@@ -4,7 +4,8 @@
 
 namespace message {
 
-void Msg::Allocate(const has::Inventory* where, std::span<const std::shared_ptr<has::Inventory>> locks) {
+void Msg::Allocate(const has::Inventory* where,
+                   std::span<const std::shared_ptr<has::Inventory>> locks) {
   if (!actor) {
     actor = AcquireBuffer();
     actor->OmitLF(true);

@@ -37,7 +37,8 @@ class Msg {
   // (with omitLF) and the participant's; every call adds one buffer per newly
   // locked location, silent when it is crowded, and re-points Observer.
   // REQUIRES: every location of `locks` is locked.
-  void Allocate(const has::Inventory* where, std::span<const std::shared_ptr<has::Inventory>> locks);
+  void Allocate(const has::Inventory* where,
+                std::span<const std::shared_ptr<has::Inventory>> locks);
   // Re-points Observer at `where`'s buffer (after the actor moved).
   void Point(const has::Inventory* where);
   // Returns every buffer to the pool.

@@ -23,7 +23,8 @@ Pool& pool() {
 
 void InitPool(std::int64_t maxPlayers, unsigned cores) {
   auto& p = pool();
-  std::size_t capacity = maxPlayers > 0 ? static_cast<std::size_t>(maxPlayers / 128) * 4 * cores : 0;
+  std::size_t capacity =
+      maxPlayers > 0 ? static_cast<std::size_t>(maxPlayers / 128) * 4 * cores : 0;
   {
     locks::MutexLock lock(p.mu);
     p.capacity = capacity;

@@ -49,7 +49,7 @@ class sharedText final : public has::SharedText {
 
   const std::string text;
   mutable std::once_flag once;
-  mutable fold first;               // written once, under `once`
+  mutable fold first;  // written once, under `once`
   mutable locks::Mutex mu;
   mutable std::deque<fold> others GUARDED_BY(mu);  // a deque keeps its elements in place
   mutable std::once_flag plainOnce;

@@ -11,7 +11,8 @@ namespace {
 std::string number(double v) {
   if (std::isinf(v)) return v > 0 ? "+Inf" : "-Inf";
   if (std::isnan(v)) return "NaN";
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return fmt::format("{}", static_cast<std::int64_t>(v));
+  if (v == std::floor(v) && std::fabs(v) < 1e15)
+    return fmt::format("{}", static_cast<std::int64_t>(v));
   return fmt::format("{}", v);
 }
 
@@ -19,7 +20,8 @@ std::string seconds(std::chrono::nanoseconds d) {
   return number(std::chrono::duration<double>(d).count());
 }
 
-void sample(std::string& out, std::string_view name, std::string_view labels, std::string_view value) {
+void sample(std::string& out, std::string_view name, std::string_view labels,
+            std::string_view value) {
   out += name;
   if (!labels.empty()) out.append("{").append(labels).append("}");
   out.append(" ").append(value).append("\n");
@@ -55,9 +57,9 @@ Histogram::Snapshot Histogram::Read() const {
 
 std::vector<std::chrono::nanoseconds> LatencyBounds() {
   using std::chrono::microseconds;
-  return {microseconds(50),     microseconds(100),    microseconds(250),    microseconds(500),
-          microseconds(1000),   microseconds(2500),   microseconds(5000),   microseconds(10000),
-          microseconds(25000),  microseconds(50000),  microseconds(100000), microseconds(250000),
+  return {microseconds(50),     microseconds(100),     microseconds(250),    microseconds(500),
+          microseconds(1000),   microseconds(2500),    microseconds(5000),   microseconds(10000),
+          microseconds(25000),  microseconds(50000),   microseconds(100000), microseconds(250000),
           microseconds(500000), microseconds(1000000), microseconds(2500000)};
 }
 
@@ -90,15 +92,17 @@ Family<Counter>& Registry::AddCounters(std::string name, std::string help, std::
   auto& f = *counterFamilies.emplace_back(
       std::make_unique<Family<Counter>>([] { return std::make_unique<Counter>(); }));
   const auto n = name;
-  entries.push_back({std::move(name), std::move(help), "counter", [&f, n, labelName](std::string& out) {
-                       f.ForEach([&](const std::string& value, const Counter& c) {
-                         sample(out, n, label(labelName, value), number(c.Value()));
-                       });
-                     }});
+  entries.push_back(
+      {std::move(name), std::move(help), "counter", [&f, n, labelName](std::string& out) {
+         f.ForEach([&](const std::string& value, const Counter& c) {
+           sample(out, n, label(labelName, value), number(c.Value()));
+         });
+       }});
   return f;
 }
 
-Family<Histogram>& Registry::AddHistograms(std::string name, std::string help, std::string labelName,
+Family<Histogram>& Registry::AddHistograms(std::string name, std::string help,
+                                           std::string labelName,
                                            std::vector<std::chrono::nanoseconds> bounds) {
   auto& f = *histogramFamilies.emplace_back(std::make_unique<Family<Histogram>>(
       [bounds] { return std::make_unique<Histogram>(bounds); }));
@@ -122,8 +126,9 @@ Family<Histogram>& Registry::AddHistograms(std::string name, std::string help, s
 void Registry::AddValue(std::string name, std::string help, bool counter,
                         std::function<double()> read) {
   const auto n = name;
-  entries.push_back({std::move(name), std::move(help), counter ? "counter" : "gauge",
-                     [n, read = std::move(read)](std::string& out) { sample(out, n, "", number(read())); }});
+  entries.push_back(
+      {std::move(name), std::move(help), counter ? "counter" : "gauge",
+       [n, read = std::move(read)](std::string& out) { sample(out, n, "", number(read())); }});
 }
 
 void Registry::AddValues(std::string name, std::string help, std::string labelName,

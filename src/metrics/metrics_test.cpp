@@ -16,8 +16,9 @@ TEST(RegistryTest, WritesEveryKindInRegistrationOrder) {
   auto& words = r.AddCounters("commands_total", "Commands run.", "command");
   auto& latency = r.AddHistograms("command_seconds", "Command latency.", "command", {1ms, 10ms});
   r.AddValue("players", "Players in the world.", false, [] { return 3; });
-  r.AddValues("connections", "Open connections.", "kind",
-              [] { return Registry::Labelled{{"tcp", 2}, {"tls", 0}}; });
+  r.AddValues("connections", "Open connections.", "kind", [] {
+    return Registry::Labelled{{"tcp", 2}, {"tls", 0}};
+  });
   saves.Add(2);
   words.With("LOOK").Add();
   words.With("GET").Add(4);
@@ -52,7 +53,10 @@ TEST(RegistryTest, WritesEveryKindInRegistrationOrder) {
 TEST(RegistryTest, EscapesLabelValues) {
   const struct {
     std::string_view raw, want;
-  } cases[] = {{"plain", "plain"}, {"a\"b", "a\\\"b"}, {"back\\slash", "back\\\\slash"}, {"two\nlines", "two\\nlines"}};
+  } cases[] = {{"plain", "plain"},
+               {"a\"b", "a\\\"b"},
+               {"back\\slash", "back\\\\slash"},
+               {"two\nlines", "two\\nlines"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.raw);
     EXPECT_EQ(EscapeLabel(c.raw), c.want);

@@ -68,7 +68,8 @@ std::map<std::string, std::string> keyed(ForEachPart forEachPart, ValueOf valueO
     const auto [name, value] = splitPair(part);
     std::string key = Keyword(name);
     if (key.empty()) return;
-    if (const auto [at, fresh] = out.try_emplace(std::move(key)); fresh) at->second = valueOf(value);
+    if (const auto [at, fresh] = out.try_emplace(std::move(key)); fresh)
+      at->second = valueOf(value);
   });
   return out;
 }

@@ -10,14 +10,11 @@ TEST(QuietSpellTest, BeginsOnceAfterEachBusySpell) {
     std::uint64_t commandsRun;
     bool begins;
   } checks[] = {
-      {0, false},  // start-up: nothing has run, nothing to give back
-      {0, false},
-      {5, false},  // busy
-      {9, false},
-      {9, true},   // a whole interval without a command
-      {9, false},  // still quiet: released already
-      {10, false},
-      {10, true},  // one command made the next quiet interval count again
+      {0, false},               // start-up: nothing has run, nothing to give back
+      {0, false},  {5, false},  // busy
+      {9, false},  {9, true},   // a whole interval without a command
+      {9, false},               // still quiet: released already
+      {10, false}, {10, true},  // one command made the next quiet interval count again
   };
   QuietSpell spell;
   int i = 0;

@@ -80,8 +80,8 @@ std::filesystem::path handOverFile() {
 std::string writeHandOver(const std::filesystem::path& path, const comms::Listening& listener,
                           const std::vector<comms::Handed>& handed) {
   recordjar::Jar jar;
-  jar.push_back({{"LISTENER", std::to_string(listener.descriptor)},
-                 {"NEXT", std::to_string(listener.next)}});
+  jar.push_back(
+      {{"LISTENER", std::to_string(listener.descriptor)}, {"NEXT", std::to_string(listener.next)}});
   for (const auto& h : handed) {
     auto r = h.resume;
     r["DESCRIPTOR"] = std::to_string(h.descriptor);
@@ -256,15 +256,16 @@ bool TakeBack() {
     ::fcntl(fd, F_SETFD, FD_CLOEXEC);
     return fd;
   };
-  comms::Listening listener{descriptor(jar.front(), "LISTENER"),
-                            static_cast<std::uint64_t>(
-                                recordjar::decode::Integer(field(jar.front(), "NEXT")))};
+  comms::Listening listener{
+      descriptor(jar.front(), "LISTENER"),
+      static_cast<std::uint64_t>(recordjar::decode::Integer(field(jar.front(), "NEXT")))};
   std::vector<comms::Handed> handed;
   for (std::size_t i = 1; i < jar.size(); ++i) {
     auto r = jar[i];
     comms::Handed h{descriptor(r, "DESCRIPTOR"),
                     static_cast<std::uint64_t>(recordjar::decode::Integer(field(r, "SEQUENCE"))),
-                    unhex(field(r, "INPUT")), {}};
+                    unhex(field(r, "INPUT")),
+                    {}};
     for (const char* name : {"DESCRIPTOR", "SEQUENCE", "INPUT"}) r.erase(name);
     h.resume = std::move(r);
     if (h.descriptor < 0) {

@@ -50,21 +50,23 @@ void Watch() {
                                        {"tls", n(comms::Kind::tls)},
                                        {"websocket", n(comms::Kind::websocket)}};
   });
-  w.commands = &r.AddCounters("lodestar_commands_total", "Commands run, by command word.", "command");
+  w.commands =
+      &r.AddCounters("lodestar_commands_total", "Commands run, by command word.", "command");
   w.latency = &r.AddHistograms("lodestar_command_duration_seconds",
                                "Time a command took, lock waits included, by command word.",
                                "command", metrics::LatencyBounds());
   r.AddValue("lodestar_lock_waits_total", "Location locks that had to wait for another holder.",
              true, [] { return static_cast<double>(attr::internal::LockWaits().count); });
-  r.AddValue("lodestar_lock_wait_seconds_total", "Time spent waiting for location locks.", true, [] {
-    return std::chrono::duration<double>(attr::internal::LockWaits().waited).count();
-  });
+  r.AddValue(
+      "lodestar_lock_wait_seconds_total", "Time spent waiting for location locks.", true,
+      [] { return std::chrono::duration<double>(attr::internal::LockWaits().waited).count(); });
   r.AddValue("lodestar_things", "Live Things.", false,
              [] { return static_cast<double>(attr::ThingCount()); });
   r.AddValue("lodestar_events_pending", "Timed events queued and not yet run.", false,
              [] { return static_cast<double>(event::Pending()); });
   w.saves = &r.AddCounter("lodestar_saves_total", "Player files written.");
-  w.failedSaves = &r.AddCounter("lodestar_save_failures_total", "Player files that could not be written.");
+  w.failedSaves =
+      &r.AddCounter("lodestar_save_failures_total", "Player files that could not be written.");
   r.AddValue("lodestar_sent_bytes_total", "Bytes written to connections.", true,
              [] { return static_cast<double>(comms::BytesSent()); });
   r.AddValue("lodestar_uptime_seconds", "Seconds since the process started.", false, [started] {

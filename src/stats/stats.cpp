@@ -1,10 +1,9 @@
 #include "stats/stats.h"
 
+#include <fmt/format.h>
 #include <malloc.h>
 
 #include <algorithm>
-
-#include <fmt/format.h>
 
 #include "attr/thing.h"
 #include "config/settings.h"
@@ -55,7 +54,8 @@ struct Collector {
   void collect() {
     locks::MutexLock lock(mu);
     if (config::Stats.GC) ReleaseFreeMemory();
-    Sample now{memoryInUse(), LiveAllocations(), tasks(), static_cast<std::int64_t>(Len()), attr::ThingCount()};
+    Sample now{memoryInUse(), LiveAllocations(), tasks(), static_cast<std::int64_t>(Len()),
+               attr::ThingCount()};
     maxPlayers = std::max(maxPlayers, now.players);
     LOG("{}", Line(now, previous, maxPlayers));
     previous = now;
@@ -82,7 +82,8 @@ std::pair<std::uint64_t, const char*> uscale(std::uint64_t n) {
 }
 
 std::pair<std::int64_t, const char*> scale(std::int64_t n) {
-  std::uint64_t magnitude = n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
+  std::uint64_t magnitude =
+      n < 0 ? 0 - static_cast<std::uint64_t>(n) : static_cast<std::uint64_t>(n);
   auto [v, unit] = uscale(magnitude);
   return {n < 0 ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v), unit};
 }
@@ -90,11 +91,12 @@ std::pair<std::int64_t, const char*> scale(std::int64_t n) {
 std::string Line(const Sample& now, const Sample& previous, std::int64_t maxPlayers) {
   auto [u, uUnit] = uscale(now.inuse);
   auto [du, duUnit] = scale(static_cast<std::int64_t>(now.inuse - previous.inuse));
-  return fmt::format("U[{:4d}{:<2} {:+5d}{:<2}] O[{:14d} {:+9d}] T[{:14d} {:+9d}] G[{:6d} {:+6d}] P {}/{}", u,
-                     uUnit, du, duUnit, now.heapObjects,
-                     static_cast<std::int64_t>(now.heapObjects - previous.heapObjects), now.thingCount,
-                     now.thingCount - previous.thingCount, now.tasks, now.tasks - previous.tasks, now.players,
-                     maxPlayers);
+  return fmt::format(
+      "U[{:4d}{:<2} {:+5d}{:<2}] O[{:14d} {:+9d}] T[{:14d} {:+9d}] G[{:6d} {:+6d}] P {}/{}", u,
+      uUnit, du, duUnit, now.heapObjects,
+      static_cast<std::int64_t>(now.heapObjects - previous.heapObjects), now.thingCount,
+      now.thingCount - previous.thingCount, now.tasks, now.tasks - previous.tasks, now.players,
+      maxPlayers);
 }
 
 void SetTaskCounter(std::function<std::int64_t()> counter) {

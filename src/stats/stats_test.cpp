@@ -13,7 +13,11 @@ namespace stats {
 namespace {
 
 TEST(ScaleTest, StepsOf1024) {
-  const struct { std::uint64_t n; std::uint64_t want; std::string unit; } cases[] = {
+  const struct {
+    std::uint64_t n;
+    std::uint64_t want;
+    std::string unit;
+  } cases[] = {
       {0, 0, "b"}, {1023, 1023, "b"}, {1024, 1, "kb"}, {1572864, 1, "Mb"}, {1ull << 62, 4, "Eb"},
   };
   for (const auto& c : cases) {
@@ -30,14 +34,16 @@ TEST(ScaleTest, StepsOf1024) {
 TEST(LineTest, FirstLineShowsChangesEqualToValues) {
   Sample now{2048, 120, 5, 2, 40};
   EXPECT_EQ(Line(now, Sample{}, 2),
-            "U[   2kb    +2kb] O[           120      +120] T[            40       +40] G[     5     +5] P 2/2");
+            "U[   2kb    +2kb] O[           120      +120] T[            40       +40] G[     5    "
+            " +5] P 2/2");
 }
 
 TEST(LineTest, DropInMemoryIsScaledByItsOwnMagnitude) {
   Sample before{5 * 1024, 10, 3, 1, 7};
   Sample now{2 * 1024, 8, 3, 0, 7};
   EXPECT_EQ(Line(now, before, 1),
-            "U[   2kb    -3kb] O[             8        -2] T[             7        +0] G[     3     +0] P 0/1");
+            "U[   2kb    -3kb] O[             8        -2] T[             7        +0] G[     3    "
+            " +0] P 0/1");
 }
 
 TEST(StartTest, TheFirstLineComesBeforeTheStartLineAndTicksFollowAtTheRate) {

@@ -42,7 +42,7 @@ class Decoder {
   void keep(char c);
 
   At at = At::data;
-  bool afterCR = false;  // the last data byte was CR
+  bool afterCR = false;   // the last data byte was CR
   bool overlong = false;  // the body in progress passed maxSubnegotiation
   std::uint8_t verb = 0, option = 0;
   std::string body;  // the subnegotiation in progress; capacity at most maxSubnegotiation

@@ -50,16 +50,32 @@ TEST(DecoderTest, SeparatesDataFromCommands) {
     std::vector<std::string> events;
   } cases[] = {
       {"plain", "look\r\n", "look\r\n", {}},
-      {"escaped 255", "a" + iac + iac + "b", "a\xff" "b", {}},
+      {"escaped 255",
+       "a" + iac + iac + "b",
+       "a\xff"
+       "b",
+       {}},
       {"two-byte commands", "a" + iac + "\xf1" + "b" + iac + "\xf9", "ab", {"cmd 241", "cmd 249"}},
-      {"negotiation", iac + "\xfd\x1f" "x" + iac + "\xfb\x18" + iac + "\xfc\x01" + iac + "\xfe\x03",
-       "x", {"neg 253 31", "neg 251 24", "neg 252 1", "neg 254 3"}},
+      {"negotiation",
+       iac +
+           "\xfd\x1f"
+           "x" +
+           iac + "\xfb\x18" + iac + "\xfc\x01" + iac + "\xfe\x03",
+       "x",
+       {"neg 253 31", "neg 251 24", "neg 252 1", "neg 254 3"}},
       {"subnegotiation with 255 in the body",
-       "a" + iac + "\xfa\x1f" + std::string("\x00\xff\xff\x00\x18", 5) + iac + "\xf0" "b",
-       "ab", {std::string("sb 31 \x00\xff\x00\x18", 10)}},
+       "a" + iac + "\xfa\x1f" + std::string("\x00\xff\xff\x00\x18", 5) + iac +
+           "\xf0"
+           "b",
+       "ab",
+       {std::string("sb 31 \x00\xff\x00\x18", 10)}},
       {"CR NUL ends a line", std::string("abc\r\0def\r\n", 10), "abc\r\ndef\r\n", {}},
       {"NUL elsewhere is data", std::string("a\0b", 3), std::string("a\0b", 3), {}},
-      {"a subnegotiation that lost its SE", iac + "\xfa\x18junk" + iac + "\xfb\x01" "z", "z",
+      {"a subnegotiation that lost its SE",
+       iac + "\xfa\x18junk" + iac +
+           "\xfb\x01"
+           "z",
+       "z",
        {"neg 251 1"}},
       {"empty subnegotiation", iac + "\xfa\xc9" + iac + "\xf0", "", {"sb 201 "}},
   };
@@ -72,9 +88,18 @@ TEST(DecoderTest, SeparatesDataFromCommands) {
 }
 
 TEST(DecoderTest, SplitsAtAnyByteGiveTheSameResult) {
-  const std::string stream = "ac" + iac + "\xfd\x1f" "count" + iac + iac + "\r" + std::string(1, '\0') +
-                             iac + "\xfa\xc9" "Core.Hello {}" + iac + iac + iac + "\xf0" "pw" + iac +
-                             "\xf1" "\r\n";
+  const std::string stream = "ac" + iac +
+                             "\xfd\x1f"
+                             "count" +
+                             iac + iac + "\r" + std::string(1, '\0') + iac +
+                             "\xfa\xc9"
+                             "Core.Hello {}" +
+                             iac + iac + iac +
+                             "\xf0"
+                             "pw" +
+                             iac +
+                             "\xf1"
+                             "\r\n";
   const auto whole = decode(stream);
   ASSERT_EQ(whole.data, "account\xff\r\npw\r\n");
   for (std::size_t piece = 1; piece < stream.size(); ++piece) {
@@ -98,13 +123,23 @@ TEST(DecoderTest, SplitsAtAnyByteGiveTheSameResult) {
 
 TEST(DecoderTest, DropsAnOverlongSubnegotiationAndGoesOn) {
   const std::string kept(maxSubnegotiation, 'k'), dropped(maxSubnegotiation + 1, 'd');
-  const auto longest = decode(iac + "\xfa\xc9" + kept + iac + "\xf0" "a");
+  const auto longest = decode(iac + "\xfa\xc9" + kept + iac +
+                              "\xf0"
+                              "a");
   EXPECT_EQ(longest.data, "a");
   ASSERT_EQ(longest.events.size(), 1u);
   EXPECT_EQ(longest.events[0].size(), std::string("sb 201 ").size() + maxSubnegotiation);
 
-  const auto over = decode(iac + "\xfa\xc9" + dropped + iac + "\xf0" "a" + iac + "\xfa\x1f" "wh" +
-                               iac + "\xf0" "b", 1000);
+  const auto over = decode(iac + "\xfa\xc9" + dropped + iac +
+                               "\xf0"
+                               "a" +
+                               iac +
+                               "\xfa\x1f"
+                               "wh" +
+                               iac +
+                               "\xf0"
+                               "b",
+                           1000);
   EXPECT_EQ(over.data, "ab");
   EXPECT_EQ(over.events, std::vector<std::string>{"sb 31 wh"});
 }

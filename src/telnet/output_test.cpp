@@ -24,7 +24,10 @@ TEST(OutputTest, WithoutColourRemovesControlSequencesOnly) {
 }
 
 TEST(OutputTest, DoublesEveryIAC) {
-  EXPECT_EQ(DoubledIAC("a\xff" "b\xff\xff"), "a\xff\xff" "b\xff\xff\xff\xff");
+  EXPECT_EQ(DoubledIAC("a\xff"
+                       "b\xff\xff"),
+            "a\xff\xff"
+            "b\xff\xff\xff\xff");
   EXPECT_EQ(Framed(31, "\xff"), "\xff\xfa\x1f\xff\xff\xff\xf0");
 }
 

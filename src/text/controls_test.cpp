@@ -12,7 +12,9 @@ TEST(StripControlsTest, RemovesWhatATerminalWouldActOn) {
       {"A\x1b[2JB\aC\x1b]0;pwned\aD", "A[2JBC]0;pwnedD"},
       {"hi \xff\xfb\x01", "hi \xef\xbf\xbd"},
       {std::string("nul\0tab\tdel\x7f", 12), "nultabdel"},
-      {"c1 \xc2\x9b" "31m \xc2\x85", "c1 31m "},
+      {"c1 \xc2\x9b"
+       "31m \xc2\x85",
+       "c1 31m "},
       {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8a", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8a"},
       {"lone \x9b byte", "lone \xef\xbf\xbd byte"},
       {"", ""},

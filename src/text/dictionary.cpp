@@ -26,10 +26,12 @@ bool Dictionary::Contains(std::string_view word) const {
   // A short ASCII word (every field name and stop word in practice) is
   // upper-cased on the stack; any other goes through Unicode case mapping.
   std::array<char, 32> upper;
-  if (word.size() <= upper.size() &&
-      std::none_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    std::transform(word.begin(), word.end(), upper.begin(),
-                   [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
+  if (word.size() <= upper.size() && std::none_of(word.begin(), word.end(), [](char c) {
+        return static_cast<unsigned char>(c) >= 0x80;
+      })) {
+    std::transform(word.begin(), word.end(), upper.begin(), [](char c) {
+      return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
     locks::ReaderLock lock(mu);
     return words.contains(std::string_view(upper.data(), word.size()));
   }

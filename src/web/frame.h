@@ -66,11 +66,11 @@ class Decoder {
 
   const Peer peer;
   const std::size_t maxMessage;
-  std::vector<char> held;             // bytes of an incomplete frame
-  std::optional<Opcode> fragmented;   // the opcode of a message still in fragments
-  std::string message;                // its payload so far
+  std::vector<char> held;            // bytes of an incomplete frame
+  std::optional<Opcode> fragmented;  // the opcode of a message still in fragments
+  std::string message;               // its payload so far
   std::optional<CloseCode> failed;
-  bool closed = false;                // a Close message was decoded
+  bool closed = false;  // a Close message was decoded
 };
 
 // One final frame of `op` carrying `payload`; masked with `mask` when

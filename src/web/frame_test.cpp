@@ -13,7 +13,8 @@ constexpr Mask mask = {0x37, 0xFA, 0x21, 0x3D};
 // A raw frame as a browser would send it, any flag settable.
 std::string frame(bool fin, std::uint8_t op, std::string_view payload, bool masked = true,
                   std::uint8_t rsv = 0) {
-  std::string f = Encode(static_cast<Opcode>(op), payload, masked ? std::optional(mask) : std::nullopt);
+  std::string f =
+      Encode(static_cast<Opcode>(op), payload, masked ? std::optional(mask) : std::nullopt);
   f[0] = static_cast<char>((fin ? 0x80 : 0) | rsv | op);
   return f;
 }
@@ -49,9 +50,9 @@ TEST(FrameTest, RoundTripsEveryLengthEncodingBothWays) {
 }
 
 TEST(FrameTest, JoinsFragmentsWithControlFramesBetweenThemInAnySplitOfTheBytes) {
-  const std::string bytes =
-      frame(false, 1, "hel") + frame(true, 9, "are you there") + frame(false, 0, "lo ") +
-      frame(true, 0, "w\xC3\xB6rld") + text("") + frame(true, 10, "");
+  const std::string bytes = frame(false, 1, "hel") + frame(true, 9, "are you there") +
+                            frame(false, 0, "lo ") + frame(true, 0, "w\xC3\xB6rld") + text("") +
+                            frame(true, 10, "");
   for (const std::size_t step : {bytes.size(), std::size_t{1}, std::size_t{5}}) {
     SCOPED_TRACE(step);
     Decoder d(Peer::Client, 64);
@@ -98,9 +99,9 @@ TEST(FrameTest, RefusesEveryBreachOfTheFramingWithItsCloseCode) {
       {"text split inside a character is fine until it ends badly",
        frame(false, 1, "\xC3") + frame(true, 0, "x"), 64, CloseCode::InvalidData},
       {"one frame over the limit", text(std::string(65, 'x')), 64, CloseCode::TooBig},
-      {"fragments over the limit", frame(false, 1, std::string(40, 'x')) +
-                                       frame(true, 0, std::string(25, 'x')),
-       64, CloseCode::TooBig},
+      {"fragments over the limit",
+       frame(false, 1, std::string(40, 'x')) + frame(true, 0, std::string(25, 'x')), 64,
+       CloseCode::TooBig},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -115,14 +116,20 @@ TEST(FrameTest, RefusesEveryBreachOfTheFramingWithItsCloseCode) {
 }
 
 TEST(FrameTest, AcceptsTheLimitExactlyAndFramesFromAServerUnmasked) {
-  EXPECT_FALSE(decode(frame(false, 1, std::string(40, 'x')) + frame(true, 0, std::string(24, 'x')),
-                      64).failed);
+  EXPECT_FALSE(
+      decode(frame(false, 1, std::string(40, 'x')) + frame(true, 0, std::string(24, 'x')), 64)
+          .failed);
   EXPECT_EQ(decode(Encode(Opcode::Text, "hi", mask), 64, Peer::Server).failed,
             CloseCode::ProtocolError);
 }
 
 TEST(FrameTest, StopsAtACloseAndReadsItsCode) {
-  const auto r = decode(Encode(Opcode::Close, std::string("\x03\xE9" "bye", 5), mask) + text("x"));
+  const auto r = decode(Encode(Opcode::Close,
+                               std::string("\x03\xE9"
+                                           "bye",
+                                           5),
+                               mask) +
+                        text("x"));
   ASSERT_FALSE(r.failed);
   ASSERT_EQ(r.messages.size(), 1u);
   EXPECT_EQ(CloseCodeOf(r.messages[0]), 1001);
@@ -139,10 +146,10 @@ TEST(Utf8Test, TellsWellFormedTextAndRepairsTheRest) {
       {"plain \033[35m>", true, "plain \033[35m>"},
       {"\xE2\x96\x91 \xF0\x9F\x8C\x9F", true, "\xE2\x96\x91 \xF0\x9F\x8C\x9F"},
       {"caf\xE9!", false, "caf\xEF\xBF\xBD!"},
-      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},      // overlong
+      {"\xC0\xAF", false, "\xEF\xBF\xBD\xEF\xBF\xBD"},                  // overlong
       {"\xED\xA0\x80", false, "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // surrogate
       {"\xF4\x90\x80\x80", false,
-       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // above U+10FFFF
+       "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},   // above U+10FFFF
       {"end\xE2\x96", false, "end\xEF\xBF\xBD\xEF\xBF\xBD"},  // cut short
   };
   for (const auto& c : cases) {

@@ -25,7 +25,8 @@ std::string upgrade(std::string_view extra = "Origin: http://127.0.0.1:4080\r\n"
 }
 
 TEST(HttpTest, ParsesAHeadAndLeavesWhatFollows) {
-  const std::string bytes = "GET /x?y HTTP/1.1\r\nHost: a\r\nX-Two:  one \r\nx-two: two\nZ:\r\n\r\nrest";
+  const std::string bytes =
+      "GET /x?y HTTP/1.1\r\nHost: a\r\nX-Two:  one \r\nx-two: two\nZ:\r\n\r\nrest";
   Request r;
   std::size_t used = 0;
   ASSERT_EQ(ParseRequest(bytes, r, used), Parsed::Done);
@@ -48,10 +49,10 @@ TEST(HttpTest, WaitsForTheBlankLineUpToTheLimit) {
 }
 
 TEST(HttpTest, RefusesMalformedHeads) {
-  for (const std::string_view bad : {
-           "GET /\r\n\r\n", "GET  / HTTP/1.1\r\n\r\n", "GET / HTTP/1.1 x\r\n\r\n",
-           "G(T / HTTP/1.1\r\n\r\n", "GET / HTTP/2\r\n\r\n", "GET / HTTP/1.1\r\nNo colon\r\n\r\n",
-           "GET / HTTP/1.1\r\nBad Name: x\r\n\r\n", "\r\n\r\n"}) {
+  for (const std::string_view bad :
+       {"GET /\r\n\r\n", "GET  / HTTP/1.1\r\n\r\n", "GET / HTTP/1.1 x\r\n\r\n",
+        "G(T / HTTP/1.1\r\n\r\n", "GET / HTTP/2\r\n\r\n", "GET / HTTP/1.1\r\nNo colon\r\n\r\n",
+        "GET / HTTP/1.1\r\nBad Name: x\r\n\r\n", "\r\n\r\n"}) {
     SCOPED_TRACE(testing::PrintToString(bad));
     Request r;
     std::size_t used = 0;
@@ -94,10 +95,12 @@ TEST(HttpTest, OwnOriginsAreTheListenersAddressAndItsLoopbackSpellings) {
     V want;
   } cases[] = {
       {"127.0.0.1", "4080", loopback},
-      {"localhost", "4080",
+      {"localhost",
+       "4080",
        {"http://localhost:4080", "http://127.0.0.1:4080", "http://[::1]:4080"}},
       {"::1", "4080", {"http://[::1]:4080", "http://127.0.0.1:4080", "http://localhost:4080"}},
-      {"127.0.0.2", "4080",
+      {"127.0.0.2",
+       "4080",
        {"http://127.0.0.2:4080", "http://127.0.0.1:4080", "http://localhost:4080",
         "http://[::1]:4080"}},
       {"192.0.2.7", "4080", {"http://192.0.2.7:4080"}},
@@ -127,16 +130,18 @@ class SiteTest : public testing::Test {
 };
 
 TEST_F(SiteTest, ServesThePageAndUpgradesAValidHandshake) {
-  EXPECT_EQ(missing, (std::vector<std::string>{"client.css", "xterm.js", "xterm.css",
-                                               "addon-fit.js"}));
+  EXPECT_EQ(missing,
+            (std::vector<std::string>{"client.css", "xterm.js", "xterm.css", "addon-fit.js"}));
   const auto page = site.Respond(parse("GET /?x=1 HTTP/1.1\r\nHost: h\r\n\r\n"), {});
   EXPECT_EQ(page.status, 200);
-  EXPECT_TRUE(page.bytes.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
-                                     "Content-Length: 11\r\n"));
+  EXPECT_TRUE(
+      page.bytes.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n"
+                             "Content-Length: 11\r\n"));
   EXPECT_TRUE(page.bytes.ends_with("\r\n\r\n<p>page</p>"));
   EXPECT_FALSE(page.upgrade);
-  EXPECT_NE(site.Respond(parse("GET /client.js HTTP/1.1\r\n\r\n"), {}).bytes.find("text/javascript"),
-            std::string::npos);
+  EXPECT_NE(
+      site.Respond(parse("GET /client.js HTTP/1.1\r\n\r\n"), {}).bytes.find("text/javascript"),
+      std::string::npos);
 
   const auto ws = site.Respond(parse(upgrade()), OwnOrigins("127.0.0.1", "4080"));
   EXPECT_TRUE(ws.upgrade);

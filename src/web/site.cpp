@@ -63,7 +63,8 @@ Answer Site::Respond(const Request& req, const std::vector<std::string>& origins
     if (!OriginAllowed(req, origins)) return refuse(403, "Origin not allowed.");
     return {101,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Accept: " + AcceptKey(key) + "\r\n\r\n",
+            "Sec-WebSocket-Accept: " +
+                AcceptKey(key) + "\r\n\r\n",
             true};
   }
   if (path == "/") path = "/index.html";

@@ -143,7 +143,8 @@ TEST_F(WorldTest, EveryCarryableAnswersToEveryWordOfItsName) {
   for (const auto& t : all) {
     for (const auto& words : typedNames(t)) {
       for (const auto& w : words) {
-        EXPECT_NE(attr::Answers(t, std::vector{w}), attr::Naming::None) << attr::FindName(t)->GetName("") << ": " << w;
+        EXPECT_NE(attr::Answers(t, std::vector{w}), attr::Naming::None)
+            << attr::FindName(t)->GetName("") << ": " << w;
       }
     }
   }
@@ -158,7 +159,8 @@ TEST_F(WorldTest, EveryCarryableCanBePickedUpWhereverItCanBeDropped) {
   std::vector<std::shared_ptr<has::Inventory>> places;
   for (const auto& [zref, z] : Zones()) {
     for (const auto& [lref, l] : z.locations) {
-      if (!attr::FindVetoes(l.thing)->Check({"DROP"})) places.push_back(attr::FindInventory(l.thing));
+      if (!attr::FindVetoes(l.thing)->Check({"DROP"}))
+        places.push_back(attr::FindInventory(l.thing));
     }
   }
   for (const auto& t : carryables()) {
@@ -174,8 +176,8 @@ TEST_F(WorldTest, EveryCarryableCanBePickedUpWhereverItCanBeDropped) {
       first->Lock();
       if (second) second->Lock();
       from->Move(t, place);
-      EXPECT_EQ(place->SearchName(name), t)
-          << attr::FindName(t)->GetName("") << " in " << attr::FindName(place->Parent())->GetName("");
+      EXPECT_EQ(place->SearchName(name), t) << attr::FindName(t)->GetName("") << " in "
+                                            << attr::FindName(place->Parent())->GetName("");
       place->Move(t, from);
       if (second) second->Unlock();
       first->Unlock();

@@ -2,13 +2,13 @@
 // address cannot take every slot, password guessing slows down and ends,
 // running out of descriptors turns connections away without spinning, and a
 // player who reads slowly loses what others say rather than the connection.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
-#include <fmt/format.h>
 
 #include "comms/descriptors.h"
 #include "frontend/crypto.h"

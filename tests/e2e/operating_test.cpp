@@ -111,8 +111,7 @@ TEST(ShutdownTest, ASecondSignalEndsTheProcessAtOnce) {
   ASSERT_TRUE(server.Logged("Player saved:", 4, 5s)) << server.Log();  // two accounts, two quits
   server.Signal(SIGTERM);
   EXPECT_EQ(server.Exited(3s), 1);
-  EXPECT_NE(server.Log().find("SIGTERM during shutdown: stopping at once"),
-            std::string::npos);
+  EXPECT_NE(server.Log().find("SIGTERM during shutdown: stopping at once"), std::string::npos);
   EXPECT_EQ(server.Log().find("Server stopped."), std::string::npos);
 }
 
@@ -141,8 +140,8 @@ TEST(ShutdownTest, APortInUseEndsWithAFailureStatus) {
   Server first;
   ASSERT_TRUE(first.Running());
   config::testing::TempDir dir;
-  const auto config = dir.Write("config.ykd", "Server.Port: " + std::to_string(first.Port()) +
-                                                  "\nStats.Rate: 0s\n");
+  const auto config = dir.Write(
+      "config.ykd", "Server.Port: " + std::to_string(first.Port()) + "\nStats.Rate: 0s\n");
   const auto log = dir.path / "lodestar.log";
   const char* built = std::getenv("LODESTAR_BINARY_DIR");
   const auto program = std::filesystem::path(built ? built : "build/debug") / "src/server/lodestar";
@@ -167,9 +166,9 @@ TEST(ShutdownTest, APortInUseEndsWithAFailureStatus) {
   EXPECT_NE(WEXITSTATUS(status), 0);
   std::ifstream in(log);
   const std::string text{std::istreambuf_iterator<char>(in), {}};
-  EXPECT_NE(text.find("Error setting up listener: listen tcp 127.0.0.1:" +
-                      std::to_string(first.Port())),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("Error setting up listener: listen tcp 127.0.0.1:" + std::to_string(first.Port())),
+      std::string::npos)
       << text;
 }
 
@@ -230,7 +229,8 @@ TEST(RebootTest, SighupRebootsAndOnlyOperatorsMayAsk) {
   ASSERT_TRUE(server.Running());
   auto bob = NewPlayer(server, "account0002", "Bob");
   ASSERT_TRUE(bob);
-  EXPECT_EQ(Answer(*bob, "#reboot now"), Reply({"\033[31m#REBOOT command is only available to operators."}));
+  EXPECT_EQ(Answer(*bob, "#reboot now"),
+            Reply({"\033[31m#REBOOT command is only available to operators."}));
 
   server.Signal(SIGHUP);
   EXPECT_TRUE(bob->ReadUntil("\033[33m\r\nThe world is rebooting. Please wait.\r\n", 10s));
@@ -385,7 +385,8 @@ double sampleValue(const std::string& scrape, const std::string& name) {
   return std::strtod(scrape.c_str() + at + name.size() + 2, nullptr);
 }
 
-std::string scrape(std::uint16_t port, std::string_view request = "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n") {
+std::string scrape(std::uint16_t port,
+                   std::string_view request = "GET /metrics HTTP/1.1\r\nHost: x\r\n\r\n") {
   Terminal t(port);
   t.Send(request);
   t.ReadToEnd(5s);
@@ -415,7 +416,7 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
     double want;
   } cases[] = {
       {"lodestar_players", 1},
-      {"lodestar_connections{kind=\"tcp\"}", 1},  // the scrape is not a player's connection
+      {"lodestar_connections{kind=\"tcp\"}", 1},         // the scrape is not a player's connection
       {"lodestar_commands_total{command=\"LOOK\"}", 2},  // $POOF's LOOK is a sub-command
       {"lodestar_commands_total{command=\"$POOF\"}", 1},
       {"lodestar_commands_total{command=\"unknown\"}", 1},
@@ -445,8 +446,9 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
     EXPECT_EQ(scrape(port, o.request), o.answer);
   }
   const auto head = scrape(port, "HEAD /metrics?x HTTP/1.1\r\n\r\n");
-  EXPECT_TRUE(head.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; "
-                               "charset=utf-8\r\nContent-Length: "))
+  EXPECT_TRUE(
+      head.starts_with("HTTP/1.1 200 OK\r\nContent-Type: text/plain; version=0.0.4; "
+                       "charset=utf-8\r\nContent-Length: "))
       << head;
   EXPECT_TRUE(head.ends_with("\r\nConnection: close\r\n\r\n")) << head;
 }
@@ -457,9 +459,8 @@ TEST(MetricsTest, CountersMoveAsPlayersPlay) {
 TEST(RebootTest, TlsAndWebSocketPlayersAreSavedAndClosed) {
   const auto tls = comms::testing::FreePort(), web = comms::testing::FreePort();
   const auto metrics = comms::testing::FreePort();
-  Server server(reboot + "Server.TLSPort: " + std::to_string(tls) +
-                    "\nServer.WebPort: " + std::to_string(web) +
-                    "\nStats.MetricsPort: " + std::to_string(metrics) + "\n",
+  Server server(reboot + "Server.TLSPort: " + std::to_string(tls) + "\nServer.WebPort: " +
+                    std::to_string(web) + "\nStats.MetricsPort: " + std::to_string(metrics) + "\n",
                 world, 0, MakeCertificate);
   ASSERT_TRUE(server.Running());
   const Dial overTls = [tls] { return std::make_unique<TlsTerminal>(tls); };

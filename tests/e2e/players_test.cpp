@@ -48,7 +48,8 @@ constexpr std::string_view world =
     "A brass compass the size of a watch.\n";
 
 constexpr std::string_view settings =
-    "Login.Takeover: true\nLogin.Resume: true\nLogin.Welcome: Type HELP in the game for the list of commands.\n";
+    "Login.Takeover: true\nLogin.Resume: true\nLogin.Welcome: Type HELP in the game for the list "
+    "of commands.\n";
 
 std::string good(std::string_view text) { return "\033[32m" + std::string(text); }
 std::string info(std::string_view text) { return "\033[33m" + std::string(text); }
@@ -71,11 +72,13 @@ TEST(PlayersTest, HelpTalkGiveNamesTakeoverAndComingBack) {
             Reply({"\033[31mThere is no help on 'XYZZY'. Type HELP for the list of commands."}));
 
   // The rose answers to COMPASS first; POCKET COMPASS finds the compass.
-  EXPECT_NE(Answer(*alice, "EXAMINE COMPASS").find("You examine the compass rose."), std::string::npos);
+  EXPECT_NE(Answer(*alice, "EXAMINE COMPASS").find("You examine the compass rose."),
+            std::string::npos);
   EXPECT_EQ(await(*bob, "rose."), Seen({info("Alice studies the compass rose.")}));
   EXPECT_EQ(Answer(*alice, "GET POCKET COMPASS"), Reply({good("You get a pocket compass.")}));
   EXPECT_EQ(await(*bob, "compass."), Seen({info("You see Alice get a pocket compass.")}));
-  EXPECT_EQ(Answer(*alice, "GIVE the pocket compass TO bob"), Reply({good("You give a pocket compass to Bob.")}));
+  EXPECT_EQ(Answer(*alice, "GIVE the pocket compass TO bob"),
+            Reply({good("You give a pocket compass to Bob.")}));
   EXPECT_EQ(await(*bob, "compass."), Seen({info("Alice gives you a pocket compass.")}));
   EXPECT_EQ(Answer(*bob, "i"), Reply({"You are currently carrying:", "  a pocket compass"}));
   EXPECT_EQ(await(*alice, "gear."), Seen({info("You see Bob check over their gear.")}));
@@ -85,7 +88,8 @@ TEST(PlayersTest, HelpTalkGiveNamesTakeoverAndComingBack) {
   EXPECT_EQ(Answer(*alice, "n"), Reply({"\033[36mThe Study\033[0m", "A quiet study.", "",
                                         "\033[36mThe only exit you can see from here is south."}));
   await(*bob, "north.");
-  EXPECT_EQ(Answer(*alice, "TELL BOB I am in the study"), Reply({good("You tell Bob: I am in the study")}));
+  EXPECT_EQ(Answer(*alice, "TELL BOB I am in the study"),
+            Reply({good("You tell Bob: I am in the study")}));
   EXPECT_EQ(await(*bob, "study"), Seen({info("Alice tells you: I am in the study")}));
   EXPECT_EQ(Answer(*bob, "EMOTE grins."), Reply({info("Bob grins.")}));
   EXPECT_EQ(alice->Take(), "") << "an emote stays in its room";
@@ -100,7 +104,8 @@ TEST(PlayersTest, HelpTalkGiveNamesTakeoverAndComingBack) {
   EXPECT_NE(takenOver.find("Welcome back Alice!"), std::string::npos) << takenOver;
   EXPECT_NE(takenOver.find("The Study"), std::string::npos) << "where she stood: " << takenOver;
   EXPECT_TRUE(alice->ReadToEnd(5s));
-  EXPECT_NE(alice->Received().find("Your character has been taken over by another connection."), std::string::npos);
+  EXPECT_NE(alice->Received().find("Your character has been taken over by another connection."),
+            std::string::npos);
   EXPECT_EQ(Answer(*bob, "who"), Reply({"Alice", "", "There is currently 1 other player."}));
 
   // Saved in the study, she comes back there on her next login.

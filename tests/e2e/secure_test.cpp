@@ -125,7 +125,8 @@ TEST_F(SecureTest, FailedHandshakesAreLoggedAndHoldNoSlot) {
   EXPECT_TRUE(server->Logged("[0] TLS handshake failed: not finished in time\n", within));
   EXPECT_TRUE(stalled.ReadToEnd(within));
   EXPECT_EQ(Answer(*player, "QUIT"), bye);
-  for (const auto* n : {"[0] connection closed", "[1] connection closed", "[2] connection closed"}) {
+  for (const auto* n :
+       {"[0] connection closed", "[1] connection closed", "[2] connection closed"}) {
     EXPECT_TRUE(server->Logged(n, within)) << n;
   }
 }
@@ -273,8 +274,7 @@ TEST_F(SecureTest, AWebSocketOpensOnlyFromThePageOfTheServersOwnAddress) {
       {"http://[::1]" + port, "[::1]" + port, 101},
       {"", "", 101},  // no browser page
       {"http://evil.example" + port, "evil.example" + port, 403},
-      {"http://127.0.0.1:" + std::to_string(web + 1), "127.0.0.1:" + std::to_string(web + 1),
-       403},
+      {"http://127.0.0.1:" + std::to_string(web + 1), "127.0.0.1:" + std::to_string(web + 1), 403},
       {"https://127.0.0.1" + port, "", 403},
   };
   for (const auto& c : cases) {

@@ -39,7 +39,8 @@ Server::Server(std::string_view settings, std::string_view zone, int maxFiles,
                const std::function<void(const std::filesystem::path&)>& prepare) {
   dir.Write("zones/test.ykd", zone);
   // The shipped help texts (the tests run from the repository root).
-  if (std::filesystem::exists("data/help.ykd")) std::filesystem::copy_file("data/help.ykd", dir.path / "help.ykd");
+  if (std::filesystem::exists("data/help.ykd"))
+    std::filesystem::copy_file("data/help.ykd", dir.path / "help.ykd");
   if (prepare) prepare(dir.path);
   std::filesystem::create_directories(dir.path / "players");
   // Another process may take the port between our look and the server's bind.
@@ -61,7 +62,8 @@ bool Server::launch(bool append) {
   auto count = [this, accepting] {
     const auto log = Log();
     int n = 0;
-    for (auto at = log.find(accepting); at != std::string::npos; at = log.find(accepting, at + 1)) ++n;
+    for (auto at = log.find(accepting); at != std::string::npos; at = log.find(accepting, at + 1))
+      ++n;
     return n;
   };
   const int before = append ? count() : 0;

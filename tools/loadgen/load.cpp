@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
 #include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -14,7 +15,6 @@
 #include <cstring>
 #include <mutex>
 #include <numeric>
-#include <signal.h>
 #include <thread>
 
 namespace loadgen {
@@ -211,8 +211,8 @@ class Worker {
           ::setsockopt(c.fd, IPPROTO_TCP, TCP_QUICKACK, &on, sizeof on);
         }
         std::string error;
-        const bool more = c.wire->Receive(std::string_view(buf, static_cast<std::size_t>(r)),
-                                          c.in, c.out, error);
+        const bool more =
+            c.wire->Receive(std::string_view(buf, static_cast<std::size_t>(r)), c.in, c.out, error);
         if (!more) {
           lost(c, error);
           return;
@@ -431,7 +431,8 @@ Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
     std::this_thread::sleep_for(std::chrono::duration<double>(options.rebootAfter));
     shared.rebootAt.store(Clock::now().time_since_epoch().count(), std::memory_order_release);
     ::kill(options.serverPid, SIGHUP);
-    std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds - options.rebootAfter));
+    std::this_thread::sleep_for(
+        std::chrono::duration<double>(options.seconds - options.rebootAfter));
   } else if (anyone) {
     std::this_thread::sleep_for(std::chrono::duration<double>(options.seconds));
   }

@@ -334,7 +334,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     const auto before = cli.pid ? ReadProc(cli.pid) : std::nullopt;
-    const auto f = Handshakes(address->storage, address->length, handshakeThreads, handshakeSeconds);
+    const auto f =
+        Handshakes(address->storage, address->length, handshakeThreads, handshakeSeconds);
     const auto after = cli.pid ? ReadProc(cli.pid) : std::nullopt;
     fmt::print("== TLS handshakes: {} threads, {:.2f} s: {} done ({:.0f}/s), {} failed\n",
                handshakeThreads, f.seconds, f.done, f.done / f.seconds, f.failed);

@@ -1,11 +1,11 @@
-#include "attr/internal/rwlock.h"
-
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <shared_mutex>
 #include <thread>
 #include <vector>
+
+#include "attr/internal/rwlock.h"
 
 namespace attr::internal {
 namespace {
