@@ -1,7 +1,7 @@
 # The two commands of the Quick start, plus the builds they rest on.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bootstrap release asan tsan bench fuzz clean
+.PHONY: run test bootstrap release asan tsan bench fuzz clean format
 
 # The server, its checker and the browser page: no tests, no benchmarks.
 SERVED = lodestar lodestar-check web_client
@@ -13,6 +13,7 @@ run: bootstrap
 	./build/release/src/server/lodestar
 
 test: bootstrap
+	scripts/format-check
 	cmake --preset tsa >/dev/null
 	cmake --build --preset tsa -j $(JOBS)
 	cmake --preset asan >/dev/null
@@ -35,6 +36,9 @@ bench: release
 fuzz: bootstrap
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
+
+format:
+	scripts/format-check --fix
 
 clean:
 	rm -rf build
