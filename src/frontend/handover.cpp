@@ -18,6 +18,7 @@
 #include "recordjar/encode.h"
 #include "stats/players.h"
 #include "text/palette.h"
+#include "text/text.h"
 #include "zones/zones.h"
 
 namespace frontend {
@@ -35,23 +36,6 @@ std::string field(const recordjar::Record& r, const char* name) {
   return it == r.end() ? std::string() : recordjar::decode::String(it->second);
 }
 
-// A player file as one word of hexadecimal digits, for a field of the
-// hand-over record, and back.
-std::string hex(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(bytes.size() * 2);
-  for (unsigned char c : bytes) out.append({digits[c >> 4], digits[c & 15]});
-  return out;
-}
-std::string unhex(std::string_view text) {
-  auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-  std::string out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2)
-    out += static_cast<char>(value(text[i]) << 4 | value(text[i + 1]));
-  return out;
-}
-
 // Loads the character of account `hash` as login does, without a password:
 // the previous process had logged it in. A character the previous process
 // could not save came with the hand-over (UNSAVED) and is kept here. False
@@ -59,7 +43,7 @@ std::string unhex(std::string_view text) {
 bool loadCharacter(Frontend::state& f, const std::string& hash, const recordjar::Record& r) {
   if (hash.empty()) return false;
   if (const auto unsaved = field(r, "UNSAVED"); !unsaved.empty()) {
-    players::Keep({hash, field(r, "NAME"), unhex(unsaved)});
+    players::Keep({hash, field(r, "NAME"), text::FromHex(unsaved)});
   }
   if (!claimAccount(f, hash)) {
     CONNLOG(f.log, "Account already logged in: {}.ykd", hash);
@@ -133,7 +117,7 @@ recordjar::Record Frontend::HandOver() {
       if (!cmd::Leave(st->player)) {
         CONNLOG(st->log, "Not saved at hand-over: {}.ykd", st->account);
         if (auto kept = players::Kept(st->account)) {
-          r["UNSAVED"] = hex(*kept);
+          r["UNSAVED"] = text::Hex(*kept);
           r["NAME"] = recordjar::encode::String(attr::FindName(st->player)->GetName("Someone"));
         }
       }

@@ -27,6 +27,7 @@
 #include "server/shutdown.h"
 #include "stats/players.h"
 #include "text/palette.h"
+#include "text/text.h"
 
 namespace server {
 namespace {
@@ -48,25 +49,6 @@ commandLine& started() {
 
 std::string errorText(int err) { return std::strerror(err); }
 
-std::string hex(std::string_view bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char c : bytes) {
-    out += digits[c >> 4];
-    out += digits[c & 15];
-  }
-  return out;
-}
-
-std::string unhex(std::string_view text) {
-  auto value = [](char c) { return c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10; };
-  std::string out;
-  for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
-    out += static_cast<char>(value(text[i]) << 4 | value(text[i + 1]));
-  }
-  return out;
-}
-
 std::string field(const recordjar::Record& r, const char* name) {
   auto it = r.find(name);
   return it == r.end() ? std::string() : recordjar::decode::String(it->second);
@@ -86,7 +68,7 @@ std::string writeHandOver(const std::filesystem::path& path, const comms::Listen
     auto r = h.resume;
     r["DESCRIPTOR"] = std::to_string(h.descriptor);
     r["SEQUENCE"] = std::to_string(h.sequence);
-    if (!h.input.empty()) r["INPUT"] = hex(h.input);
+    if (!h.input.empty()) r["INPUT"] = text::Hex(h.input);
     jar.push_back(std::move(r));
   }
   std::ostringstream text;
@@ -264,7 +246,7 @@ bool TakeBack() {
     auto r = jar[i];
     comms::Handed h{descriptor(r, "DESCRIPTOR"),
                     static_cast<std::uint64_t>(recordjar::decode::Integer(field(r, "SEQUENCE"))),
-                    unhex(field(r, "INPUT")),
+                    text::FromHex(field(r, "INPUT")),
                     {}};
     for (const char* name : {"DESCRIPTOR", "SEQUENCE", "INPUT"}) r.erase(name);
     h.resume = std::move(r);

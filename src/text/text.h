@@ -46,6 +46,11 @@ std::string StripColours(std::string_view in);
 // (used for every "%q" in log and dump lines).
 std::string Quote(std::string_view in);
 
+// `bytes` as lower-case hexadecimal digits, two per byte, and back
+// (FromHex reads either case and ignores a trailing odd digit).
+std::string Hex(std::string_view bytes);
+std::string FromHex(std::string_view digits);
+
 // A duration in hours, minutes and seconds with unit letters, as Go prints
 // it: "0s", "10s", "1m30s", "5m0s", "1h0m0s". Sub-second parts print as Go
 // does ("1.5s", "300ms").
