@@ -1,6 +1,11 @@
 # lodestar_test(NAME SOURCES a_test.cpp ... LIBS lib ... [LABEL unit|stress|e2e])
 # A GoogleTest binary whose tests ctest runs one by one, labelled for selection.
+# The thread-safety build checks the libraries' lock annotations and runs
+# nothing, so it leaves the test binaries out.
 function(lodestar_test name)
+  if(LODESTAR_THREAD_SAFETY)
+    return()
+  endif()
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
