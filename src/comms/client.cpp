@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <asio/co_spawn.hpp>
 #include <asio/post.hpp>
 #include <asio/redirect_error.hpp>
 #include <asio/use_awaitable.hpp>
@@ -14,7 +13,6 @@
 #include "comms/address.h"
 #include "comms/farewell.h"
 #include "comms/mssp.h"
-#include "comms/roster.h"
 #include "config/settings.h"
 #include "logging/log.h"
 #include "text/palette.h"
@@ -48,7 +46,7 @@ std::string replaceAll(std::string s, std::string_view what, std::string_view wi
 
 }  // namespace
 
-Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
+Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence, std::string_view input)
     : transport(std::move(t)),
       socket(transport->Lowest()),
       kind(transport->Which()),
@@ -64,6 +62,7 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
       reader(*transport, session, *out, outcome, log),
       pauseTimer(strand) {
   out->SetWire(LineReader::WireOf(session));
+  reader.Preload(input);
   std::error_code ignored;
   socket.set_option(asio::socket_base::keep_alive(true), ignored);
   socket.set_option(asio::socket_base::linger(true, 10), ignored);
@@ -81,26 +80,12 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence)
 
 Client::~Client() = default;
 
-void Client::Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
-                   const NewFrontend& newFrontend) {
-  Adopt(std::move(transport), sequence, newFrontend, {});
+void Client::Attach(std::unique_ptr<Frontend> f) {
+  frontend = std::move(f);
+  if (config::Server.LogClient) CONNLOG(log, "connection from {}", outcome->remote);
 }
 
-void Client::Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
-                   const NewFrontend& newFrontend, std::string_view input) {
-  auto c = std::make_shared<Client>(std::move(transport), sequence);
-  c->reader.Preload(input);
-  enroll(c, c->kind);
-  if (const auto refused = c->slot.Take(c->host)) {
-    c->outcome->Set(OwnFailure(*refused));
-  } else {
-    c->frontend = newFrontend(c->log, c, c->host);
-    if (config::Server.LogClient) CONNLOG(c->log, "connection from {}", c->outcome->remote);
-  }
-  asio::co_spawn(c->strand, c->process(c), [](const std::exception_ptr& fault) {
-    if (fault) std::rethrow_exception(fault);  // only with Debug.Panic
-  });
-}
+void Client::Refuse(errc why) { outcome->Set(OwnFailure(why)); }
 
 std::exception_ptr Client::caught() {
   auto fault = std::current_exception();
@@ -119,7 +104,7 @@ std::exception_ptr Client::caught() {
   return fault;
 }
 
-asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> self) {
+asio::awaitable<void> Client::Run([[maybe_unused]] std::shared_ptr<Client> self) {
   std::exception_ptr fault;
   try {
     co_await serve();
@@ -127,7 +112,6 @@ asio::awaitable<void> Client::process([[maybe_unused]] std::shared_ptr<Client> s
     fault = caught();
   }
   co_await close(fault);
-  withdraw(this, kind);
   // Thrown on to the task's completion handler, which throws it out of the
   // pool's thread: the process ends.
   if (fault && config::Debug.Panic) std::rethrow_exception(fault);
@@ -241,7 +225,6 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   }
   reader.Clear();
   out->Stop();
-  slot.Release();
 }
 
 asio::awaitable<void> Client::finish() {

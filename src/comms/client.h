@@ -4,7 +4,8 @@
 //
 // A connection is its lifecycle here and parts that never call back into
 // it: the line reader, the output queue (which owns its lock) and the
-// renderer it uses, and the Outcome they share.
+// renderer it uses, and the Outcome they share. Taking its slot and counting
+// it among the live connections is the accept side's (admission.h).
 //
 // Thread safety: Write, WriteShared, SendData, Takes, Interrupt and Hangup
 // may be called from any thread. Everything that touches the socket, the
@@ -23,10 +24,10 @@
 #include <system_error>
 
 #include "comms/errors.h"
+#include "comms/frontend_port.h"
 #include "comms/line_reader.h"
 #include "comms/outcome.h"
 #include "comms/output_queue.h"
-#include "comms/slot.h"
 #include "comms/transport.h"
 #include "has/player.h"
 #include "has/terminal.h"
@@ -35,55 +36,32 @@
 
 namespace comms {
 
-inline constexpr std::size_t termColumns = 80;
 inline constexpr std::chrono::milliseconds answerWait{300};  // for the answers to the offers
-
-// The connection's front end as the client sees it.
-class Frontend {
- public:
-  virtual ~Frontend() = default;
-  // One input line (a view into the client's buffer, valid during the call).
-  virtual std::error_code Parse(std::string_view line) = 0;
-  virtual void Close() = 0;
-  // Whether an error Parse returned is temporary.
-  virtual bool Temporary(const std::error_code& ec) const = 0;
-  // The time before which the next line must not be passed to Parse (a
-  // pause after a failed login); the client waits for it without blocking.
-  virtual std::chrono::steady_clock::time_point NotBefore() const { return {}; }
-  // The server is stopping: ends the front end as Close does and returns
-  // what the user is told before the farewell.
-  virtual std::string Shutdown() {
-    Close();
-    return {};
-  }
-  // The connection goes to the next server process: ends the front end in
-  // this one and returns what the next needs to resume it (empty: start
-  // again at the greeting).
-  virtual recordjar::Record HandOver() {
-    Close();
-    return {};
-  }
-};
-
-// Makes the front end of a connection with its log, its client as output and
-// the remote address (without the port).
-using NewFrontend = std::function<std::unique_ptr<Frontend>(
-    logging::Conn, std::shared_ptr<has::Writer>, const std::string& host)>;
 
 class Client final : public has::Writer,
                      public has::Terminal,
                      public std::enable_shared_from_this<Client> {
  public:
-  // Prepares an accepted connection: socket options, a slot (or noLease
-  // recorded) and, with a slot, its front end; then starts its task on its
-  // strand, which shows the greeting and serves the connection until an
-  // error is recorded. `transport` is ready for lines (any handshake done).
-  static void Serve(std::unique_ptr<Transport> transport, std::uint64_t sequence,
-                    const NewFrontend& newFrontend);
-  // Serve for a connection taken over from the previous process; `input` is
-  // what that one had read and not yet handed on.
-  static void Adopt(std::unique_ptr<Transport> transport, std::uint64_t sequence,
-                    const NewFrontend& newFrontend, std::string_view input);
+  // A connection ready for lines (any handshake done); `input` is what a
+  // previous process had read from it and not yet handed on. Socket options
+  // are set here; admission.h gives it its front end and starts it.
+  Client(std::unique_ptr<Transport> transport, std::uint64_t sequence, std::string_view input);
+  ~Client() override;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // Before Run: the front end that reads the connection's lines.
+  void Attach(std::unique_ptr<Frontend> f);
+  // Before Run instead of Attach: the connection is refused with `why`'s farewell.
+  void Refuse(errc why);
+  // The connection's task, on Where(): shows the greeting and serves the
+  // connection until an error is recorded, then closes it. `self` keeps it alive.
+  asio::awaitable<void> Run(std::shared_ptr<Client> self);
+  const Strand& Where() const { return strand; }
+  Kind Which() const { return kind; }
+  const logging::Conn& Log() const { return log; }
+  // The remote address alone, for Server.MaxPerHost.
+  const std::string& Host() const { return host; }
 
   // Ends the connection from another task: records `why` (first error
   // wins) and stops the read or the failed-login pause; the connection's
@@ -91,12 +69,6 @@ class Client final : public has::Writer,
   void Interrupt(errc why);
   // Whether the connection can go on in another process: plain TCP only.
   bool Portable() const { return kind == Kind::tcp; }
-
-  // Use Serve; public for make_shared.
-  Client(std::unique_ptr<Transport> transport, std::uint64_t sequence);
-  ~Client() override;
-  Client(const Client&) = delete;
-  Client& operator=(const Client&) = delete;
 
   // Folds `data` to termColumns (or the width the client's window reports)
   // with CR LF line ends and queues it; never
@@ -130,7 +102,6 @@ class Client final : public has::Writer,
                                std::string_view suffix, has::Drop drop, has::End end) override;
 
  private:
-  asio::awaitable<void> process(std::shared_ptr<Client> self);  // `self` keeps it alive
   asio::awaitable<void> serve();
   // Sends the telnet offers, if any, and gives the client answerWait to
   // answer them, so that the greeting's prompt is marked as it agreed.
@@ -159,8 +130,7 @@ class Client final : public has::Writer,
   const Strand strand;
   const std::uint64_t sequence;
   const logging::Conn log;
-  const std::string host;              // the remote address alone, for Server.MaxPerHost
-  Slot slot;                           // task only
+  const std::string host;
   std::unique_ptr<Frontend> frontend;  // nullptr without a slot and after close; task only
   const std::shared_ptr<Outcome> outcome;
   telnet::Session session;  // strand only, but for Takes

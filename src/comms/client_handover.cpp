@@ -19,7 +19,6 @@ void Client::handOver(recordjar::Record resume) {
     CONNLOG(log, "connection handed over");
   }
   reader.Clear();
-  slot.Release();
 }
 
 }  // namespace comms

@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "comms/admission.h"
 #include "comms/comms.h"
 #include "comms/descriptors.h"
 #include "comms/listener.h"
@@ -96,7 +97,7 @@ void TakeBack(const std::vector<Handed>& connections) {
       return std::unique_ptr<Frontend>(
           std::make_unique<dialogue>(std::move(log), std::move(output), host, r));
     };
-    Client::Adopt(NewTcp(std::move(socket)), h.sequence, resume, h.input);
+    Adopt(NewTcp(std::move(socket)), h.sequence, resume, h.input);
   }
 }
 

@@ -20,8 +20,10 @@
 
 #include "comms/accept_errors.h"
 #include "comms/address.h"
+#include "comms/admission.h"
 #include "comms/control.h"
 #include "comms/farewell.h"
+#include "comms/render.h"
 #include "exec/pool.h"
 #include "logging/log.h"
 #include "text/text.h"
@@ -169,7 +171,7 @@ void SendNow(int fd, std::string_view bytes) {
 
 Accepted Plain(NewFrontend newFrontend) {
   return [newFrontend = std::move(newFrontend)](Socket socket, std::uint64_t sequence) {
-    Client::Serve(NewTcp(std::move(socket)), sequence, newFrontend);
+    Serve(NewTcp(std::move(socket)), sequence, newFrontend);
   };
 }
 

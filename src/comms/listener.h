@@ -10,7 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "comms/client.h"
+#include "comms/frontend_port.h"
+#include "comms/transport.h"
 
 namespace comms {
 

@@ -10,11 +10,13 @@
 
 namespace comms {
 
+// The width a text is folded to until the terminal reports its own.
+inline constexpr std::size_t termColumns = 80;
 inline constexpr std::size_t maxOutput = 256 << 10;  // one longer text is cut short, bytes
 
 // The terminal a write goes to.
 struct Wire {
-  int width = 80;              // the columns a text is folded to
+  int width = termColumns;     // the columns a text is folded to
   bool colour = true;          // colour codes reach the screen
   bool telnet = false;         // the stream carries telnet commands: data's 0xFF is doubled
   std::string_view promptEnd;  // what follows a prompt (IAC EOR, IAC GA or nothing)

@@ -14,7 +14,6 @@
 #include <optional>
 #include <string_view>
 
-#include "comms/client.h"
 #include "comms/listener.h"
 #include "comms/quota.h"
 #include "logging/conn.h"

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "comms/address.h"
+#include "comms/admission.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "logging/conn.h"
@@ -84,7 +85,7 @@ asio::awaitable<void> handshake(std::shared_ptr<asio::ssl::context> context, Soc
     co_return;
   }
   if (Dropped(stream->next_layer(), log)) co_return;
-  Client::Serve(std::make_unique<tls>(std::move(stream)), sequence, newFrontend);
+  Serve(std::make_unique<tls>(std::move(stream)), sequence, newFrontend);
 }
 
 }  // namespace

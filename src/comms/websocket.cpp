@@ -19,7 +19,9 @@
 #include <utility>
 #include <vector>
 
+#include "comms/admission.h"
 #include "comms/http.h"
+#include "comms/line_reader.h"
 #include "comms/secure.h"
 #include "config/settings.h"
 #include "logging/conn.h"
@@ -252,8 +254,7 @@ asio::awaitable<void> serveHttp(std::shared_ptr<const served> page, Socket socke
     web::Zero(head);
     co_return;
   }
-  Client::Serve(std::make_unique<websocket>(std::move(socket), head.substr(used)), sequence,
-                newFrontend);
+  Serve(std::make_unique<websocket>(std::move(socket), head.substr(used)), sequence, newFrontend);
   web::Zero(head);
 }
 
