@@ -1,0 +1,1 @@
+int lodestarPrecompiled = 0;
