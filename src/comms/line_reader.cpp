@@ -105,6 +105,7 @@ void LineReader::received(std::size_t n) {
   for (const auto& turn : session.TakeTurns()) {
     out.Compress(std::string_view(replies).substr(from, turn.at - from), turn.on);
     from = turn.at;
+    CONNLOG(log, "{}", turn.on ? "output compressed (MCCP2)" : "output no longer compressed");
   }
   out.Queue(std::string_view(replies).substr(from), false, nullptr, has::Drop::never,
             has::End::text);
