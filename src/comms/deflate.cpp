@@ -47,7 +47,7 @@ void Deflate::Start() {
   s->z.zalloc = allocate;
   s->z.zfree = release;
   s->z.opaque = &s->allocated;
-  if (deflateInit2(&s->z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, deflateWindowBits, deflateMemLevel,
+  if (deflateInit2(&s->z, deflateLevel, Z_DEFLATED, deflateWindowBits, deflateMemLevel,
                    Z_DEFAULT_STRATEGY) != Z_OK) {
     throw std::bad_alloc();
   }

@@ -17,6 +17,8 @@ namespace comms {
 // The deflate window (2^windowBits bytes of history) and memory level: a
 // room description, the prompt and what players say repeat within 8 KiB.
 inline constexpr int deflateWindowBits = 13, deflateMemLevel = 6;
+// The compression level: the fastest; repeated output shrinks as much with it.
+inline constexpr int deflateLevel = 1;
 
 class Deflate {
  public:

@@ -10,7 +10,6 @@ inline constexpr std::uint8_t IAC = 255, DONT = 254, DO = 253, WONT = 252, WILL 
                               GA = 249, NOP = 241, SE = 240, EOR = 239;
 
 inline constexpr std::uint8_t optECHO = 1, optSGA = 3, optTTYPE = 24, optEOR = 25, optNAWS = 31,
-                              optCHARSET = 42, optMSSP = 70, optCOMPRESS2 = 86,
-                              optGMCP = 201;
+                              optCHARSET = 42, optMSSP = 70, optCOMPRESS2 = 86, optGMCP = 201;
 
 }  // namespace telnet

@@ -43,8 +43,7 @@ class Session final : private Handler {
   // Without `negotiate` the session only decodes: it answers nothing and
   // sends nothing. `mssp` gives the variables when a crawler asks.
   // `compress`: COMPRESS2 is offered and agreed to.
-  explicit Session(bool negotiate, std::function<MsspVariables()> mssp = {},
-                   bool compress = false);
+  explicit Session(bool negotiate, std::function<MsspVariables()> mssp = {}, bool compress = false);
 
   // The offers to send when the connection opens; empty without negotiation.
   std::string Offers();

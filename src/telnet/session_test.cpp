@@ -251,7 +251,7 @@ TEST(SessionTest, CompressionTurnsOnAfterItsSubnegotiationAndOffBeforeTheWont) {
 
   Session s(true, someMssp, true);
   EXPECT_EQ(s.Offers(), cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
-                           cmd(WILL, 86) + cmd(DO, 31) + cmd(DO, 24));
+                            cmd(WILL, 86) + cmd(DO, 31) + cmd(DO, 24));
   // Replies before and after the start stay on either side of it.
   std::string bytes = cmd(DO, 42) + cmd(DO, 86) + cmd(DO, 70);
   s.Feed(bytes);
