@@ -57,7 +57,10 @@ Client::Client(std::unique_ptr<Transport> t, std::uint64_t sequence, std::string
       outcome(std::make_shared<Outcome>(
           endpointText([this](std::error_code& ec) { return socket.local_endpoint(ec); }),
           endpointText([this](std::error_code& ec) { return socket.remote_endpoint(ec); }))),
-      session(config::Telnet.Negotiate && transport->Telnet(), Mssp),
+      // Compression under TLS would let the length of what is sent tell
+      // what a secret next to a guess holds (CRIME).
+      session(config::Telnet.Negotiate && transport->Telnet(), Mssp,
+              config::Telnet.Compress && kind == Kind::tcp),
       out(std::make_shared<OutputQueue>(transport, outcome, log)),
       reader(*transport, session, *out, outcome, log),
       pauseTimer(strand) {
@@ -190,7 +193,10 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   const auto limit =
       stopping ? std::min(config::Server.IdleTimeout, stoppingDrain) : config::Server.IdleTimeout;
   if (handing && !fault) {
-    writeRaw(session.ReleaseEcho());  // the next process starts with the terminal echoing
+    // The next process starts with the terminal echoing and no stream to
+    // inflate; it offers compression again.
+    out->Compress({}, false);
+    writeRaw(session.Release());
     co_await out->Drain(limit);
     handOver(std::move(resume));
     co_return;

@@ -407,6 +407,24 @@ TEST_F(ClientTest, ASharedTextIsFoldedToEachConnectionsWindowWidth) {
   EXPECT_TRUE(wide.ReadUntil(at80, within)) << wide.Take();
 }
 
+// A write that leaves nothing for the wire (all colour, to a terminal
+// without) must not stop the writes after it.
+TEST_F(ClientTest, AWriteThatRendersToNothingLeavesTheOutputGoing) {
+  config::Telnet.Negotiate = true;
+  const auto port = Listen();
+  Terminal t(port);
+  ASSERT_TRUE(t.ReadUntil("Hello\r\n", within));
+  // IAC WILL TTYPE, then the terminal type DUMB twice: the list has ended.
+  const std::string dumb = std::string{'\xff', '\xfa', 24, 0} + "DUMB\xff\xf0";
+  ASSERT_TRUE(t.Send(std::string{'\xff', '\xfb', 24} + dumb + dumb + "x\n"));
+  ASSERT_TRUE(t.ReadUntil("ok\r\n", within));
+  auto w = seen->Writer(0);
+  w->Write("\033[0m");
+  std::this_thread::sleep_for(100ms);  // written alone
+  w->Write("after\n");
+  EXPECT_TRUE(t.ReadUntil("after\r\n", within)) << ::testing::PrintToString(t.Take());
+}
+
 TEST_F(ClientTest, OutputToAClientThatDoesNotReadNeverWaitsAndIsBounded) {
   const auto port = Listen();
   Terminal t(port, 4096);

@@ -2,8 +2,8 @@
 // endpoints outside the game (metrics), the count of live connections and
 // the bytes sent to them.
 //
-// Thread safety: Connections(), WatchConnections and BytesSent() may be called
-// from any thread.
+// Thread safety: Connections(), WatchConnections, BytesSent() and
+// BytesCompressed() may be called from any thread.
 #pragma once
 
 #include <cstdint>
@@ -70,5 +70,11 @@ void WatchConnections(Watch watch);
 
 // Bytes written to connections since start-up.
 std::uint64_t BytesSent();
+// Bytes given to MCCP2 compression since start-up (`in`) and what it made of
+// them (`out`, counted in BytesSent too).
+struct Compressed {
+  std::uint64_t in = 0, out = 0;
+};
+Compressed BytesCompressed();
 
 }  // namespace comms

@@ -100,7 +100,15 @@ void LineReader::received(std::size_t n) {
   const auto data = session.Feed(std::span(in.data() + tail, n));
   zero(tail + data, tail + n);
   tail += data;
-  out.Queue(session.TakeReplies(), false, nullptr, has::Drop::never, has::End::text);
+  const auto replies = session.TakeReplies();
+  std::size_t from = 0;
+  for (const auto& turn : session.TakeTurns()) {
+    out.Compress(std::string_view(replies).substr(from, turn.at - from), turn.on);
+    from = turn.at;
+    CONNLOG(log, "{}", turn.on ? "output compressed (MCCP2)" : "output no longer compressed");
+  }
+  out.Queue(std::string_view(replies).substr(from), false, nullptr, has::Drop::never,
+            has::End::text);
   out.SetWire(WireOf(session));
   if (auto id = session.TakeIdentity()) {
     CONNLOG(log, "client {}, terminal {}, MTTS {}", text::Quote(id->client),

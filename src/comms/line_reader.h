@@ -1,8 +1,8 @@
 // A connection's input: lines of at most inputBuffer bytes read within the
 // read deadline (Server.IdleTimeout), an over-long line refused whole up to
 // its line feed, backspaces applied, telnet commands taken out for the
-// session (its replies queued, the terminal it reports given to the output
-// queue). Returns what it read; records nothing.
+// session (its replies queued, compression turned on and off where they say,
+// the terminal it reports given to the output queue). Returns what it read; records nothing.
 //
 // Thread safety: none; the connection's task only.
 #pragma once

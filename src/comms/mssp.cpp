@@ -87,7 +87,7 @@ telnet::MsspVariables Mssp() {
       {"UTF-8", "1"},
       {"GMCP", "1"},
       {"MSSP", "1"},
-      {"MCCP", "0"},
+      {"MCCP", t.Compress ? "1" : "0"},
       {"MCP", "0"},
       {"MSDP", "0"},
       {"MSP", "0"},

@@ -22,6 +22,8 @@ const std::string chatDropped =
                 text::reset, text::red, text::prompt);
 
 std::atomic<std::uint64_t> sent{0};  // bytes written to every connection
+// Bytes given to compression, and what it made of them, on every connection.
+std::atomic<std::uint64_t> compressedIn{0}, compressedOut{0};
 
 // A connection keeps at most keptCapacity bytes of storage in each of its
 // output buffers while it writes and idleCapacity once its queue has
@@ -43,6 +45,11 @@ void release(C& c, std::size_t keep = keptCapacity) {
 }  // namespace
 
 std::uint64_t BytesSent() { return sent.load(std::memory_order_relaxed); }
+
+Compressed BytesCompressed() {
+  return {compressedIn.load(std::memory_order_relaxed),
+          compressedOut.load(std::memory_order_relaxed)};
+}
 
 OutputQueue::OutputQueue(std::shared_ptr<Transport> t, std::shared_ptr<Outcome> o,
                          logging::Conn log)
@@ -93,11 +100,23 @@ has::WriteResult OutputQueue::Queue(std::string_view data, bool text,
   return {0, f.code};
 }
 
+void OutputQueue::Compress(std::string_view raw, bool on) {
+  if (outcome->Permanent()) return;
+  {
+    locks::MutexLock lock(mu);
+    if (closed || enqueue(raw, false, false, nullptr, raw.size(), on ? Turn::on : Turn::off)) {
+      return;
+    }
+  }
+  fail(outcome->Net("write", errc::outputFull));
+}
+
 bool OutputQueue::enqueue(std::string_view data, bool text, bool prompted,
-                          const std::shared_ptr<const has::SharedText>& shared, std::size_t n) {
+                          const std::shared_ptr<const has::SharedText>& shared, std::size_t n,
+                          Turn turn) {
   if (unsent + n > maxUnsent) return false;
   pending += data;
-  pendingEnds.push_back({pending.size(), text, prompted, shared});
+  pendingEnds.push_back({pending.size(), text, prompted, shared, turn});
   unsent += n;
   if (!std::exchange(writing, true)) {
     // Deferred: when the writer is a command on a worker thread, the write
@@ -129,10 +148,14 @@ void OutputQueue::startWrite() {
     release(batch, idleCapacity);
     release(batchEnds, idleCapacity / sizeof(piece));
     release(gather, idleCapacity / sizeof(asio::const_buffer));
+    release(plain, idleCapacity);
+    release(squeezed, idleCapacity);
   }
   // Each text is folded on its own, exactly as if it had been written alone;
   // a shared text's fold is made once for all its connections and stays
-  // with the text, which `held` keeps until the write is done.
+  // with the text, which `held` keeps until the write is done. While
+  // compression is on, the texts are gathered in `plain` and go compressed,
+  // flushed once at the end of the write or finished at a turn.
   struct segment {
     const std::string* shared;  // a shared fold; nullptr: sending[from, to)
     std::size_t from, to;
@@ -153,31 +176,52 @@ void OutputQueue::startWrite() {
       order.push_back({nullptr, start, sending.size()});
     }
   };
+  const auto emit = [&](std::string_view bytes) {
+    if (deflate.On()) {
+      plain += bytes;
+    } else {
+      appendOwn(bytes);
+    }
+  };
+  // What `plain` holds goes compressed, and the stream ends when `finish`.
+  const auto squeeze = [&](bool finish) {
+    if (!deflate.On()) return;
+    if (!plain.empty()) deflate.Add(plain, squeezed);
+    if (finish) deflate.Finish(squeezed);
+    compressedIn.fetch_add(plain.size(), std::memory_order_relaxed);
+    compressedOut.fetch_add(squeezed.size(), std::memory_order_relaxed);
+    appendOwn(squeezed);
+    plain.clear();
+    squeezed.clear();
+  };
   for (auto& p : batchEnds) {
     const auto data = std::string_view(batch).substr(from, p.end - from);
     from = p.end;
     if (!p.shared) {
       if (p.text) {
-        appendOwn(Render(data, wire, p.prompted));
+        emit(Render(data, wire, p.prompted));
       } else {
-        appendOwn(data);
+        emit(data);
       }
-      continue;
-    }
-    inFlight += p.shared->Text().size();
-    const auto& folded = p.shared->Folded(data, wire.width);
-    if (!AsIs(folded, wire)) {
-      appendOwn(Finish(folded, wire, p.prompted));
-      continue;
-    }
-    if (folded.size() < shortFold) {
-      appendOwn(folded);
     } else {
-      order.push_back({&folded, 0, folded.size()});
-      held.push_back(std::move(p.shared));
+      inFlight += p.shared->Text().size();
+      const auto& folded = p.shared->Folded(data, wire.width);
+      if (!AsIs(folded, wire)) {
+        emit(Finish(folded, wire, p.prompted));
+      } else {
+        if (folded.size() < shortFold || deflate.On()) {
+          emit(folded);
+        } else {
+          order.push_back({&folded, 0, folded.size()});
+          held.push_back(std::move(p.shared));
+        }
+        if (p.prompted) emit(wire.promptEnd);
+      }
     }
-    if (p.prompted) appendOwn(wire.promptEnd);
+    if (p.turn == Turn::on) deflate.Start();
+    if (p.turn == Turn::off) squeeze(true);
   }
+  squeeze(false);
   release(batch);
   release(batchEnds, keptCapacity / sizeof(piece));
   std::size_t total = 0;
@@ -185,6 +229,13 @@ void OutputQueue::startWrite() {
     const char* base = seg.shared ? seg.shared->data() : sending.data();
     if (seg.to > seg.from) gather.emplace_back(base + seg.from, seg.to - seg.from);
     total += seg.to - seg.from;
+  }
+  if (total == 0 && !idle) {
+    // Nothing for the wire (a turn of compression alone, a text that was
+    // all colour for a terminal without): done as if written, so that what
+    // is queued next is written.
+    written({});
+    return;
   }
   if (total == 0) {
     sending.clear();
@@ -228,6 +279,8 @@ void OutputQueue::written(const std::error_code& ec) {
   release(sending);
   release(held, keptCapacity / sizeof(held.front()));
   release(gather, keptCapacity / sizeof(asio::const_buffer));
+  release(plain);
+  release(squeezed);
   if (ec) {
     outcome->Set(outcome->Net("write", ec));  // the deadline's or the closing's error comes first
     stopOutput();

@@ -6,7 +6,8 @@
 // records outputFull and ends the connection; a write the client does not
 // take within Server.IdleTimeout records writeTimeout. A failure goes to the
 // connection's Outcome, which stops its read; the queue never calls the
-// connection.
+// connection. Once compression is on (MCCP2), what follows goes as one zlib
+// stream, flushed at the end of each write.
 //
 // Thread safety: Queue may be called from any thread; everything else runs
 // on the connection's strand.
@@ -18,11 +19,13 @@
 #include <asio/steady_timer.hpp>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "comms/deflate.h"
 #include "comms/outcome.h"
 #include "comms/render.h"
 #include "comms/transport.h"
@@ -54,6 +57,11 @@ class OutputQueue final : public std::enable_shared_from_this<OutputQueue> {
                          has::End end);
   // The terminal the next writes go to.
   void SetWire(const Wire& w) { wire = w; }
+  // Queues the telnet bytes `raw` and then starts (`on`) or finishes the
+  // compressed stream, both at once, so that nothing queued meanwhile
+  // comes between them. Starting a stream under way or finishing none
+  // changes nothing.
+  void Compress(std::string_view raw, bool on);
   // Takes no more output and waits, at most `limit`, for what is queued to
   // leave.
   asio::awaitable<void> Drain(std::chrono::seconds limit);
@@ -65,17 +73,20 @@ class OutputQueue final : public std::enable_shared_from_this<OutputQueue> {
  private:
   // One queued piece: its own bytes, which end at `end` in pending (or
   // batch), follow `shared` when there is one.
+  enum class Turn : std::uint8_t { none, on, off };  // of compression, after a piece
   struct piece {
     std::size_t end;
     bool text;      // folded on the way out; telnet bytes are not
     bool prompted;  // ends with the prompt: its mark follows
     std::shared_ptr<const has::SharedText> shared;
+    Turn turn = Turn::none;
   };
 
   // Adds `data` (after `shared`), `n` bytes in all, and starts writing;
   // false, adding nothing, when unsent would pass maxUnsent.
   bool enqueue(std::string_view data, bool text, bool prompted,
-               const std::shared_ptr<const has::SharedText>& shared, std::size_t n) REQUIRES(mu);
+               const std::shared_ptr<const has::SharedText>& shared, std::size_t n,
+               Turn turn = Turn::none) REQUIRES(mu);
   void startWrite();
   void armWriteTimer();
   void written(const std::error_code& ec);
@@ -107,6 +118,9 @@ class OutputQueue final : public std::enable_shared_from_this<OutputQueue> {
   std::string sending;
   std::vector<std::shared_ptr<const has::SharedText>> held;
   std::vector<asio::const_buffer> gather;
+  Deflate deflate;       // the compressed stream, while one is on
+  std::string plain;     // while compressing: the batch's bytes not yet compressed
+  std::string squeezed;  // what deflate made of them
   std::chrono::steady_clock::time_point writeDeadline;  // of the write in flight
   bool writeTimerArmed = false;   // writeTimer waits for writeDeadline or earlier
   asio::steady_timer writeTimer;  // the write deadline, re-armed when it fires early

@@ -288,6 +288,7 @@ std::vector<Row> table() {
     row("Debug.Things", &D::Things, false, decode::Boolean, any, "log the making and reclaiming of each Thing"),
     row("Debug.Operators", &D::Operators, {}, decode::KeywordList, any, "account hashes of the operators"),
     row("Telnet.Negotiate", &T::Negotiate, false, decode::Boolean, any, "negotiate telnet options"),
+    row("Telnet.Compress", &T::Compress, false, decode::Boolean, any, "offer MCCP2 compression on plain TCP (with Telnet.Negotiate)"),
     row("Telnet.Name", &T::Name, "Lodestar", decode::String, any, "MSSP NAME"),
     row("Telnet.Contact", &T::Contact, "", decode::String, any, "MSSP CONTACT"),
     row("Telnet.Website", &T::Website, "", decode::String, any, "MSSP WEBSITE"),

@@ -149,6 +149,7 @@ struct NamingGroup {
 struct TelnetGroup {
   TelnetGroup();
   bool Negotiate{};
+  bool Compress{};  // offer MCCP2 on plain TCP connections (with Negotiate)
   std::string Name;
   std::string Contact;
   std::string Website;

@@ -69,6 +69,11 @@ void Watch() {
       &r.AddCounter("lodestar_save_failures_total", "Player files that could not be written.");
   r.AddValue("lodestar_sent_bytes_total", "Bytes written to connections.", true,
              [] { return static_cast<double>(comms::BytesSent()); });
+  r.AddValue("lodestar_compress_in_bytes_total", "Bytes given to MCCP2 compression, before it.",
+             true, [] { return static_cast<double>(comms::BytesCompressed().in); });
+  r.AddValue("lodestar_compress_out_bytes_total",
+             "Bytes MCCP2 compression made of them (also in lodestar_sent_bytes_total).", true,
+             [] { return static_cast<double>(comms::BytesCompressed().out); });
   r.AddValue("lodestar_uptime_seconds", "Seconds since the process started.", false, [started] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   });

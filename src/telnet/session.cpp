@@ -44,8 +44,8 @@ std::string msspText(std::string_view s) {
 
 }  // namespace
 
-Session::Session(bool negotiate, std::function<MsspVariables()> mssp)
-    : negotiate(negotiate), mssp(std::move(mssp)) {}
+Session::Session(bool negotiate, std::function<MsspVariables()> mssp, bool compress)
+    : negotiate(negotiate), mssp(std::move(mssp)), compress(compress) {}
 
 using Side = Negotiation::Side;
 
@@ -54,6 +54,7 @@ std::string Session::Offers() {
   for (const auto option : {optEOR, optCHARSET, optMSSP, optGMCP}) {
     options.Request(Side::Us, option, true, replies);
   }
+  if (compress) options.Request(Side::Us, optCOMPRESS2, true, replies);
   for (const auto option : {optNAWS, optTTYPE}) options.Request(Side::Him, option, true, replies);
   return TakeReplies();
 }
@@ -83,10 +84,13 @@ void Session::Negotiate(std::uint8_t verb, std::uint8_t option) {
   // password, when we ask for it.
   const bool accept =
       ours ? (option == optSGA || option == optEOR || option == optCHARSET || option == optMSSP ||
-              option == optGMCP)
+              option == optGMCP || (option == optCOMPRESS2 && compress))
            : (option == optNAWS || option == optTTYPE || option == optSGA || option == optCHARSET);
-  if (options.Receive(verb, option, accept, replies) == Negotiation::Change::Enabled) {
-    enabled(ours, option);
+  const auto before = replies.size();
+  const auto change = options.Receive(verb, option, accept, replies);
+  if (change == Negotiation::Change::Enabled) enabled(ours, option);
+  if (ours && option == optCOMPRESS2 && change == Negotiation::Change::Disabled) {
+    turns.push_back({before, false});
   }
   if (ours && option == optGMCP && !options.Enabled(Side::Us, optGMCP)) {
     packages.store(0, std::memory_order_relaxed);
@@ -106,6 +110,9 @@ void Session::enabled(bool ours, std::uint8_t option) {
       body += msspText(value);
     }
     sub(optMSSP, body);
+  } else if (ours && option == optCOMPRESS2) {
+    sub(optCOMPRESS2, {});
+    turns.push_back({replies.size(), true});
   } else if (ours && option == optCHARSET) {
     sub(optCHARSET, std::string{charsetREQUEST} + ";UTF-8");
   } else if (!ours && option == optTTYPE) {
@@ -238,10 +245,15 @@ std::string Session::Echo(bool hide) {
   return TakeReplies();
 }
 
-std::string Session::ReleaseEcho() const {
-  const auto state = options.Get(Side::Us, optECHO).state;
-  if (state != Negotiation::State::Yes && state != Negotiation::State::WantYes) return {};
-  return {static_cast<char>(IAC), static_cast<char>(WONT), static_cast<char>(optECHO)};
+std::string Session::Release() const {
+  std::string out;
+  for (const auto option : {optECHO, optCOMPRESS2}) {
+    const auto state = options.Get(Side::Us, option).state;
+    if (state == Negotiation::State::Yes || state == Negotiation::State::WantYes) {
+      out += {static_cast<char>(IAC), static_cast<char>(WONT), static_cast<char>(option)};
+    }
+  }
+  return out;
 }
 
 std::string_view Session::PromptEnd() const {

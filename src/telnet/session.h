@@ -1,8 +1,9 @@
 // The telnet state of one connection: its input decoder and, when the
 // connection negotiates, what client and server agreed on (Negotiation:
 // RFC 1143 for every option). Offers on connecting: EOR, CHARSET, MSSP,
-// GMCP from the server; NAWS and TTYPE from the client. ECHO is offered
-// around passwords; SGA and EOR are accepted.
+// GMCP and, when the connection may compress, COMPRESS2 (MCCP2) from the
+// server; NAWS and TTYPE from the client. ECHO is offered around passwords;
+// SGA and EOR are accepted.
 //
 // Thread safety: one caller at a time (the connection's strand), except
 // Takes, which any thread may call.
@@ -41,7 +42,8 @@ class Session final : private Handler {
  public:
   // Without `negotiate` the session only decodes: it answers nothing and
   // sends nothing. `mssp` gives the variables when a crawler asks.
-  explicit Session(bool negotiate, std::function<MsspVariables()> mssp = {});
+  // `compress`: COMPRESS2 is offered and agreed to.
+  explicit Session(bool negotiate, std::function<MsspVariables()> mssp = {}, bool compress = false);
 
   // The offers to send when the connection opens; empty without negotiation.
   std::string Offers();
@@ -51,6 +53,14 @@ class Session final : private Handler {
   std::size_t Feed(std::span<char> bytes);
   // The replies the last Feeds produced, to be sent as they are; clears them.
   std::string TakeReplies() { return std::exchange(replies, {}); }
+  // Where the output's compression starts (`on`: after IAC SB COMPRESS2 IAC
+  // SE) or ends (before the IAC WONT COMPRESS2 that answers DONT), as
+  // offsets into what the next TakeReplies returns; clears them.
+  struct Turn {
+    std::size_t at;
+    bool on;
+  };
+  std::vector<Turn> TakeTurns() { return std::exchange(turns, {}); }
 
   // The bytes that ask the client to stop (`hide`) or resume echoing typed
   // input (IAC WILL ECHO, IAC WONT ECHO), empty when it is asked already or
@@ -59,9 +69,11 @@ class Session final : private Handler {
   std::string Echo(bool hide);
   // Before the connection goes to another process, which starts with every
   // option off: IAC WONT ECHO when echo is ours or asked for, answered or
-  // not, so that the client echoes again. Outside the negotiation: this
-  // session is done with. Empty otherwise.
-  std::string ReleaseEcho() const;
+  // not, so that the client echoes again, and IAC WONT COMPRESS2 likewise,
+  // so that it agrees when the next process offers COMPRESS2 (the stream is
+  // finished before these). Outside the negotiation: this session is done
+  // with. Empty otherwise.
+  std::string Release() const;
   // What ends a prompt: IAC EOR when the client agreed to EOR, else IAC GA
   // unless go-ahead is suppressed; nothing for a client that speaks no
   // telnet and without negotiation.
@@ -106,8 +118,10 @@ class Session final : private Handler {
 
   const bool negotiate;
   const std::function<MsspVariables()> mssp;
+  const bool compress;
   Decoder decoder;
   std::string replies;
+  std::vector<Turn> turns;  // into replies
   Negotiation options;
   bool spoken = false;  // the client has sent a telnet command
   std::size_t width = defaultWidth, height = 0;

@@ -229,16 +229,68 @@ TEST(SessionTest, KeepsPasswordsHiddenWhateverTheClientAnswers) {
 TEST(SessionTest, ReleasesTheEchoForTheNextProcess) {
   Session s(true);
   s.Offers();
-  EXPECT_EQ(s.ReleaseEcho(), "") << "never asked";
+  EXPECT_EQ(s.Release(), "") << "never asked";
   feed(s, cmd(DO, 25));
   EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
-  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "asked, no answer yet";
+  EXPECT_EQ(s.Release(), cmd(WONT, 1)) << "asked, no answer yet";
   feed(s, cmd(DO, 1));
-  EXPECT_EQ(s.ReleaseEcho(), cmd(WONT, 1)) << "agreed";
+  EXPECT_EQ(s.Release(), cmd(WONT, 1)) << "agreed";
   EXPECT_EQ(s.Echo(false), cmd(WONT, 1));
-  EXPECT_EQ(s.ReleaseEcho(), "") << "told already";
+  EXPECT_EQ(s.Release(), "") << "told already";
   feed(s, cmd(DONT, 1));
-  EXPECT_EQ(s.ReleaseEcho(), "");
+  EXPECT_EQ(s.Release(), "");
+}
+
+// COMPRESS2 is offered only when the connection may compress; the turns
+// say where in the replies the stream starts and ends.
+TEST(SessionTest, CompressionTurnsOnAfterItsSubnegotiationAndOffBeforeTheWont) {
+  Session off(true, someMssp);
+  EXPECT_EQ(off.Offers(), offers);
+  EXPECT_EQ(feed(off, cmd(DO, 86)), cmd(WONT, 86)) << "not offered: refused";
+  EXPECT_TRUE(off.TakeTurns().empty());
+
+  Session s(true, someMssp, true);
+  EXPECT_EQ(s.Offers(), cmd(WILL, 25) + cmd(WILL, 42) + cmd(WILL, 70) + cmd(WILL, '\xc9') +
+                            cmd(WILL, 86) + cmd(DO, 31) + cmd(DO, 24));
+  // Replies before and after the start stay on either side of it.
+  std::string bytes = cmd(DO, 42) + cmd(DO, 86) + cmd(DO, 70);
+  s.Feed(bytes);
+  const auto replies = s.TakeReplies();
+  const auto start = sb(86, "");
+  ASSERT_EQ(replies.find(start), sb(42, "\x01;UTF-8").size()) << "after the CHARSET request";
+  EXPECT_EQ(replies.find("\xff\xfa\x46", 1), replies.find(start) + start.size())
+      << "MSSP right after";
+  const auto turns = s.TakeTurns();
+  ASSERT_EQ(turns.size(), 1u);
+  EXPECT_TRUE(turns[0].on);
+  EXPECT_EQ(turns[0].at, replies.find(start) + start.size());
+  EXPECT_EQ(feed(s, cmd(DO, 86)), "") << "agreed already";
+  EXPECT_TRUE(s.TakeTurns().empty());
+
+  bytes = cmd(DONT, 86);
+  s.Feed(bytes);
+  EXPECT_EQ(s.TakeReplies(), cmd(WONT, 86));
+  const auto ended = s.TakeTurns();
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_FALSE(ended[0].on);
+  EXPECT_EQ(ended[0].at, 0u) << "the stream ends before the reply";
+
+  Session refused(true, someMssp, true);
+  refused.Offers();
+  EXPECT_EQ(feed(refused, cmd(DONT, 86)), "");
+  EXPECT_TRUE(refused.TakeTurns().empty());
+}
+
+// The next process offers COMPRESS2 afresh: the client is told it is off.
+TEST(SessionTest, ReleasesCompressionForTheNextProcess) {
+  Session s(true, someMssp, true);
+  s.Offers();
+  EXPECT_EQ(s.Release(), cmd(WONT, 86)) << "offered";
+  feed(s, cmd(DO, 86) + cmd(DO, 25));
+  EXPECT_EQ(s.Echo(true), cmd(WILL, 1));
+  EXPECT_EQ(s.Release(), cmd(WONT, 1) + cmd(WONT, 86));
+  feed(s, cmd(DONT, 86));
+  EXPECT_EQ(s.Release(), cmd(WONT, 1));
 }
 
 TEST(SessionTest, TakesTheWindowWidthClamped) {

@@ -172,6 +172,36 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
   EXPECT_TRUE(server.Logged("client \"TINYFUGUE\"", 5s));
 }
 
+// TinTin++ agrees to MCCP2 and plays on the compressed stream.
+TEST(ClientsTest, TinTinPlaysASessionCompressed) {
+  needs({"tmux", "tt++"});
+  Server server("Telnet.Negotiate: true\nTelnet.Compress: true\n");
+  ASSERT_TRUE(server.Running());
+  makePlayer(server, "tintinner01", "Tina");
+  Tmux tmux;
+  tmux.Start("tt", "PATH=$PATH:/usr/games tt++ -G -e '#session lodestar 127.0.0.1 " +
+                       std::to_string(server.Port()) + "'");
+  ASSERT_TRUE(tmux.Shows("tt", "leave the server:"));
+  EXPECT_TRUE(server.Logged("output compressed (MCCP2)", 5s)) << server.Log();
+  tmux.Type("tt", "tintinner01");
+  ASSERT_TRUE(tmux.Shows("tt", "Enter the password for your account"));
+  tmux.Type("tt", std::string(playerPassword));
+  ASSERT_TRUE(tmux.Shows("tt", "Select an option:"));
+  tmux.Type("tt", "1");
+  ASSERT_TRUE(tmux.Shows("tt", "The Test Room"));
+  tmux.Type("tt", "say compressed and clear");
+  ASSERT_TRUE(tmux.Shows("tt", "Talking to yourself again?"));
+  tmux.Type("tt", "look");
+  ASSERT_TRUE(tmux.Shows("tt", "A bare room for tests."));
+  const auto screen = tmux.Screen("tt");
+  EXPECT_EQ(screen.find(playerPassword), std::string::npos) << screen;
+  EXPECT_NE(tmux.Screen("tt", true).find("\033[36m"), std::string::npos) << "no colour";
+  tmux.Type("tt", "quit");
+  ASSERT_TRUE(tmux.Shows("tt", "You leave this world behind."));
+  tmux.Type("tt", "0");
+  ASSERT_TRUE(tmux.Shows("tt", "Bye bye..."));
+}
+
 // Each client creates an account, changes its password in the game and logs
 // in with the new one; no password is ever on its screen. GNU telnet and
 // TinyFugue acknowledge every change of ECHO, TinTin++ none that turns it off.
