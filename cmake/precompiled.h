@@ -1,6 +1,7 @@
 // Headers nearly every source of the sanitizer builds includes, compiled once
 // (LODESTAR_PCH): one for
-// the libraries and programs, one with GoogleTest for the tests. Only a build speed-up: each source still includes what it uses.
+// the libraries and programs, one with GoogleTest for the tests. Only a build speed-up: each source
+// still includes what it uses.
 #pragma once
 
 #include <fmt/format.h>
