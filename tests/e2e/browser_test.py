@@ -152,7 +152,6 @@ class Page:
         until(f"the terminal to fit {name}", lambda: self.js(
             "return window.innerWidth;") == size[0] and self.columns() > 20)
         time.sleep(0.3)  # the fit after the resize event
-        self.shots[name] = self.driver.get_screenshot_as_png()
 
     def audit(self, where):
         """Runs axe-core on the page; a Failure listing the violations found."""
@@ -286,6 +285,7 @@ def run(args, out):
             page.type("LOOK", "The Test Room")
             page.type("HELP", "Accounts")
             widest[name] = fits(page, f"LOOK and HELP on a {name}", start_line)
+            page.shots[name] = page.driver.get_screenshot_as_png()
         if widest["desktop"] <= 80:
             raise Failure(f"the desktop's {page.columns()} columns are not used: {widest}")
         page.resize("phone", PHONE)
