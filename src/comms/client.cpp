@@ -217,7 +217,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   // not taken its output within the idle time-out (5 s at most when the
   // server stops).
   co_await out->Drain(limit);
-  if (f.temporary) co_await finish();
+  if (f.temporary) co_await finish(f.code);
   // The drain above is the lingering: a lingering close would hold this
   // worker thread for up to 10 s while a client takes nothing. What the
   // system still holds goes out after the close all the same.
@@ -233,7 +233,7 @@ asio::awaitable<void> Client::close(std::exception_ptr& fault) {
   out->Stop();
 }
 
-asio::awaitable<void> Client::finish() {
+asio::awaitable<void> Client::finish(std::error_code why) {
   // A peer that never answers a TLS close_notify holds nothing for long.
   auto stop = std::make_shared<asio::cancellation_signal>();
   asio::steady_timer limit(strand, std::min<std::chrono::steady_clock::duration>(
@@ -241,7 +241,7 @@ asio::awaitable<void> Client::finish() {
   limit.async_wait([stop](const std::error_code& ec) {
     if (!ec) stop->emit(asio::cancellation_type::terminal);
   });
-  co_await transport->Finish(stop->slot());
+  co_await transport->Finish(why, stop->slot());
   limit.cancel();
 }
 

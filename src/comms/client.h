@@ -109,8 +109,8 @@ class Client final : public has::Writer,
   // Runs once, at the end of process; a fault in the front end's Close is
   // caught like one in serve and kept in `fault` unless it holds one already.
   asio::awaitable<void> close(std::exception_ptr& fault);
-  // The transport's goodbye, bounded by finishLimit.
-  asio::awaitable<void> finish();
+  // The transport's goodbye for an end through `why`, bounded by finishLimit.
+  asio::awaitable<void> finish(std::error_code why);
   // Instead of closing: gives the socket's descriptor, the unread input and
   // `resume` to the hand-over (client_handover.cpp).
   void handOver(recordjar::Record resume);

@@ -49,7 +49,7 @@ class tls final : public Transport {
             slot, [done = std::move(done)](const std::error_code& ec, std::size_t) { done(ec); }));
   }
 
-  asio::awaitable<void> Finish(asio::cancellation_slot slot) override {
+  asio::awaitable<void> Finish(std::error_code, asio::cancellation_slot slot) override {
     std::error_code ignored;
     co_await stream->async_shutdown(
         asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ignored)));

@@ -33,7 +33,7 @@ class tcp final : public Transport {
     }
   }
 
-  asio::awaitable<void> Finish(asio::cancellation_slot) override { co_return; }
+  asio::awaitable<void> Finish(std::error_code, asio::cancellation_slot) override { co_return; }
 
  private:
   Socket socket;

@@ -47,13 +47,14 @@ class Transport {
   virtual void Write(const std::vector<asio::const_buffer>& data, asio::cancellation_slot slot,
                      Done done) = 0;
 
-  // Whether the bytes may carry telnet negotiation; a WebSocket's text
-  // messages never do.
+  // Whether the bytes may carry telnet negotiation; a WebSocket's do only
+  // with the telnet subprotocol.
   virtual bool Telnet() const { return true; }
 
   // Ends the protocol above TCP politely (TLS close_notify, a WebSocket
-  // close frame) once the output has drained; `slot` bounds it.
-  virtual asio::awaitable<void> Finish(asio::cancellation_slot slot) = 0;
+  // close frame whose code tells `why` the connection ends) once the output
+  // has drained; `slot` bounds it.
+  virtual asio::awaitable<void> Finish(std::error_code why, asio::cancellation_slot slot) = 0;
 };
 
 // Plain TCP: bytes as they are.

@@ -1,5 +1,6 @@
 // The web listener: the client page over HTTP, and the game over a
-// WebSocket whose text messages are the client's lines.
+// WebSocket whose text messages are the client's lines or, with the telnet
+// subprotocol, whose binary messages carry a telnet stream as TCP does.
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <netinet/in.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "comms/admission.h"
+#include "comms/errors.h"
 #include "comms/http.h"
 #include "comms/line_reader.h"
 #include "comms/secure.h"
@@ -48,9 +50,22 @@ const closeCategory closed;
 
 std::error_code closedWith(web::CloseCode c) { return {static_cast<int>(c), closed}; }
 
+// The close code that tells the page why its connection ends through
+// `why`: whether to connect again by itself, and when.
+web::CloseCode closeCodeFor(const std::error_code& why) {
+  using web::CloseCode;
+  if (why == errc::shutdown || why == errc::handOver) return CloseCode::GoingAway;
+  if (why == errc::idleTimeout) return CloseCode::IdleTimeout;
+  if (why == errc::noLease || why == errc::hostFull) return CloseCode::TryAgainLater;
+  if (why == errc::fault) return CloseCode::InternalError;
+  if (why == std::errc::connection_aborted) return CloseCode::TakenOver;
+  return CloseCode::Normal;  // the player left
+}
+
 class websocket final : public Transport {
  public:
-  websocket(Socket socket, std::string early) : wire(std::make_shared<state>(std::move(socket))) {
+  websocket(Socket socket, std::string early, bool telnet)
+      : wire(std::make_shared<state>(std::move(socket))), telnet(telnet) {
     take(early);
     web::Zero(early);
   }
@@ -58,7 +73,7 @@ class websocket final : public Transport {
 
   Socket& Lowest() override { return wire->socket; }
   Kind Which() const override { return Kind::websocket; }
-  bool Telnet() const override { return false; }
+  bool Telnet() const override { return telnet; }
 
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
                                         std::error_code& ec) override {
@@ -91,18 +106,22 @@ class websocket final : public Transport {
                  [done = std::move(done)] { done(asio::error::shut_down); });
       return;
     }
-    // One text message per write, its pieces joined.
-    std::string text;
-    text.reserve(asio::buffer_size(data));
-    for (const auto& b : data) text.append(static_cast<const char*>(b.data()), b.size());
-    if (!web::ValidUtf8(text)) text = web::ToValidUtf8(text);
-    wire->send(web::Encode(web::Opcode::Text, text), std::move(done), slot);
+    // One message per write, its pieces joined.
+    std::string bytes;
+    bytes.reserve(asio::buffer_size(data));
+    for (const auto& b : data) bytes.append(static_cast<const char*>(b.data()), b.size());
+    if (telnet) {
+      wire->send(web::Encode(web::Opcode::Binary, bytes), std::move(done), slot);
+      return;
+    }
+    if (!web::ValidUtf8(bytes)) bytes = web::ToValidUtf8(bytes);
+    wire->send(web::Encode(web::Opcode::Text, bytes), std::move(done), slot);
   }
 
-  asio::awaitable<void> Finish(asio::cancellation_slot slot) override {
+  asio::awaitable<void> Finish(std::error_code why, asio::cancellation_slot slot) override {
     if (wire->closing || wire->busy) co_return;
     wire->closing = true;
-    const std::string frame = web::EncodeClose(web::CloseCode::Normal);
+    const std::string frame = web::EncodeClose(closeCodeFor(why));
     std::error_code ignored;
     co_await asio::async_write(
         wire->socket, asio::buffer(frame),
@@ -171,18 +190,20 @@ class websocket final : public Transport {
     bool closing = false;  // a close frame has gone out or the socket failed: no more frames
   };
 
-  // Decodes `bytes`: text messages become lines, pings are answered, a
-  // close is answered and ends the input, a fault closes with its code.
+  // Decodes `bytes`: text messages become lines (binary ones give their
+  // bytes as they are with the telnet subprotocol, which refuses text ones),
+  // pings are answered, a close is answered and ends the input, a fault
+  // closes with its code.
   void take(std::string_view bytes) {
     if (ended || bytes.empty()) return;
     messages.clear();
     auto failed = decoder.Feed(bytes, messages);
     for (auto& m : messages) {
       if (failed || ended) {
-      } else if (m.op == web::Opcode::Text) {
+      } else if (m.op == (telnet ? web::Opcode::Binary : web::Opcode::Text)) {
         ready += m.payload;
-        ready += '\n';
-      } else if (m.op == web::Opcode::Binary) {
+        if (!telnet) ready += '\n';
+      } else if (m.op == web::Opcode::Binary || m.op == web::Opcode::Text) {
         failed = web::CloseCode::Unsupported;
       } else if (m.op == web::Opcode::Ping) {
         if (!wire->closing) wire->pong(m.payload);
@@ -201,6 +222,7 @@ class websocket final : public Transport {
   }
 
   std::shared_ptr<state> wire;
+  const bool telnet;  // the telnet subprotocol: binary messages carry a telnet stream
   web::Decoder decoder{web::Peer::Client, maxMessage};
   std::vector<web::Message> messages;
   std::string ready;      // decoded lines not yet read
@@ -254,7 +276,8 @@ asio::awaitable<void> serveHttp(std::shared_ptr<const served> page, Socket socke
     web::Zero(head);
     co_return;
   }
-  Serve(std::make_unique<websocket>(std::move(socket), head.substr(used)), sequence, newFrontend);
+  Serve(std::make_unique<websocket>(std::move(socket), head.substr(used), answer.telnet), sequence,
+        newFrontend);
   web::Zero(head);
 }
 

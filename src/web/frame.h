@@ -29,10 +29,14 @@ enum class CloseCode : std::uint16_t {
   Normal = 1000,
   GoingAway = 1001,
   ProtocolError = 1002,
-  Unsupported = 1003,  // a binary message to a text service
+  Unsupported = 1003,  // a message of the kind (text, binary) the connection does not carry
   NoStatus = 1005,     // never sent: a close frame without a code
   InvalidData = 1007,  // text that is not UTF-8
   TooBig = 1009,
+  InternalError = 1011,
+  TryAgainLater = 1013,  // the server is full
+  IdleTimeout = 4000,    // this system's own: the player typed nothing for too long
+  TakenOver = 4001,      // ... the same character was entered from another connection
 };
 
 struct Message {

@@ -130,8 +130,8 @@ class SiteTest : public testing::Test {
 };
 
 TEST_F(SiteTest, ServesThePageAndUpgradesAValidHandshake) {
-  EXPECT_EQ(missing,
-            (std::vector<std::string>{"client.css", "xterm.js", "xterm.css", "addon-fit.js"}));
+  EXPECT_EQ(missing, (std::vector<std::string>{"telnet.js", "client.css", "xterm.js", "xterm.css",
+                                               "addon-fit.js"}));
   const auto page = site.Respond(parse("GET /?x=1 HTTP/1.1\r\nHost: h\r\n\r\n"), {});
   EXPECT_EQ(page.status, 200);
   EXPECT_TRUE(
@@ -148,6 +148,34 @@ TEST_F(SiteTest, ServesThePageAndUpgradesAValidHandshake) {
   EXPECT_EQ(ws.bytes,
             "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
             "Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=\r\n\r\n");
+}
+
+TEST_F(SiteTest, ChoosesTheTelnetSubprotocolOnlyWhenOfferedByItsExactName) {
+  const auto origins = OwnOrigins("127.0.0.1", "4080");
+  const std::string chosen = "Sec-WebSocket-Protocol: telnet.mudstandards.org\r\n";
+  const struct {
+    std::string_view header;
+    bool telnet;
+  } cases[] = {
+      {"", false},
+      {"Sec-WebSocket-Protocol: telnet.mudstandards.org\r\n", true},
+      {"Sec-WebSocket-Protocol: gmcp.mudstandards.org , telnet.mudstandards.org\r\n", true},
+      {"Sec-WebSocket-Protocol: a\r\nSec-WebSocket-Protocol: telnet.mudstandards.org\r\n", true},
+      {"Sec-WebSocket-Protocol: Telnet.MudStandards.org\r\n", false},
+      {"Sec-WebSocket-Protocol: telnet.mudstandards.org.evil\r\n", false},
+      {"Sec-WebSocket-Protocol: terminal.mudstandards.org\r\n", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.header);
+    std::string extra = "Origin: http://127.0.0.1:4080\r\n";
+    extra += c.header;
+    const auto a = site.Respond(parse(upgrade(extra)), origins);
+    EXPECT_TRUE(a.upgrade);
+    EXPECT_EQ(a.telnet, c.telnet);
+    EXPECT_EQ(a.bytes.find(chosen) != std::string::npos, c.telnet);
+    EXPECT_EQ(a.bytes.find("Sec-WebSocket-Protocol") != std::string::npos, c.telnet);
+    EXPECT_TRUE(a.bytes.ends_with("\r\n\r\n"));
+  }
 }
 
 TEST_F(SiteTest, RefusesWhatItDoesNotServe) {

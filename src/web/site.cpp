@@ -22,6 +22,20 @@ bool validKey(std::string_view key) {
   return EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(key.data()), 24) == 18;
 }
 
+// Whether the comma-separated list of subprotocols `offered` holds `name`;
+// their names are compared exactly, as the browser compares the one chosen.
+bool offers(std::string_view offered, std::string_view name) {
+  while (!offered.empty()) {
+    const auto comma = offered.find(',');
+    auto item = offered.substr(0, comma);
+    while (!item.empty() && (item.front() == ' ' || item.front() == '\t')) item.remove_prefix(1);
+    while (!item.empty() && (item.back() == ' ' || item.back() == '\t')) item.remove_suffix(1);
+    if (item == name) return true;
+    offered = comma == std::string_view::npos ? std::string_view() : offered.substr(comma + 1);
+  }
+  return false;
+}
+
 Answer refuse(int status, std::string_view why, std::string_view extra = {}) {
   return {status, Response(status, "text/plain; charset=utf-8", std::string(why) + "\n", extra)};
 }
@@ -61,11 +75,13 @@ Answer Site::Respond(const Request& req, const std::vector<std::string>& origins
     const std::string key = req.Header("sec-websocket-key");
     if (!validKey(key)) return refuse(400, "Bad Sec-WebSocket-Key.");
     if (!OriginAllowed(req, origins)) return refuse(403, "Origin not allowed.");
-    return {101,
-            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-            "Sec-WebSocket-Accept: " +
-                AcceptKey(key) + "\r\n\r\n",
-            true};
+    const bool telnet = offers(req.Header("sec-websocket-protocol"), telnetProtocol);
+    std::string head =
+        "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Accept: " +
+        AcceptKey(key) + "\r\n";
+    if (telnet) head += "Sec-WebSocket-Protocol: " + std::string(telnetProtocol) + "\r\n";
+    return {101, head + "\r\n", true, telnet};
   }
   if (path == "/") path = "/index.html";
   const auto f = files.find(path);

@@ -74,7 +74,8 @@ long TlsTerminal::receive(char* buf, std::size_t size) {
 
 bool TlsTerminal::buffered() const { return ssl && SSL_pending(ssl) > 0; }
 
-WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin, std::string_view host)
+WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin, std::string_view host,
+                         std::string_view protocols)
     : Terminal(port) {
   if (!Connected()) return;
   std::string request =
@@ -83,6 +84,7 @@ WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin, std::strin
       "\r\nUpgrade: websocket\r\nConnection: Upgrade\r\nSec-WebSocket-Version: 13\r\n"
       "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
   if (!origin.empty()) request += "Origin: " + std::string(origin) + "\r\n";
+  if (!protocols.empty()) request += "Sec-WebSocket-Protocol: " + std::string(protocols) + "\r\n";
   timeouts(fd, 5);
   if (!SendRaw(request + "\r\n")) {
     Close();
@@ -92,10 +94,16 @@ WebTerminal::WebTerminal(std::uint16_t port, std::string_view origin, std::strin
   char c;
   while (head.find("\r\n\r\n") == std::string::npos && ::recv(fd, &c, 1, 0) == 1) head += c;
   if (head.starts_with("HTTP/1.1 ")) status = std::stoi(head.substr(9, 3));
+  constexpr std::string_view chosen = "\r\nSec-WebSocket-Protocol: ";
+  if (const auto at = head.find(chosen); at != std::string::npos) {
+    const auto from = at + chosen.size();
+    protocol = head.substr(from, head.find("\r\n", from) - from);
+  }
   if (status != 101) Close();
 }
 
 bool WebTerminal::Send(std::string_view bytes) {
+  if (!protocol.empty()) return SendFrame(web::Opcode::Binary, bytes);
   partial += bytes;
   for (auto lf = partial.find('\n'); lf != std::string::npos; lf = partial.find('\n')) {
     if (!SendFrame(web::Opcode::Text, std::string_view(partial).substr(0, lf))) return false;
@@ -115,7 +123,7 @@ long WebTerminal::receive(char* buf, std::size_t size) {
   if (decoder.Feed(std::string_view(buf, static_cast<std::size_t>(n)), got)) return -1;
   std::string shown;
   for (const auto& m : got) {
-    if (m.op == web::Opcode::Text) shown += m.payload;
+    if (m.op == web::Opcode::Text || m.op == web::Opcode::Binary) shown += m.payload;
     if (m.op == web::Opcode::Pong) pongs += m.payload;
     if (m.op == web::Opcode::Close) closeCode = web::CloseCodeOf(m);
   }

@@ -42,13 +42,17 @@ class WebTerminal final : public comms::testing::Terminal {
   // Connects to 127.0.0.1:`port`, asks for the WebSocket at /ws with
   // `origin` (none when empty) and the Host header `host` (empty:
   // 127.0.0.1:`port`) and reads the answer's head: Status() is its status
-  // code, 0 when none came. Connected() only after a 101.
-  explicit WebTerminal(std::uint16_t port, std::string_view origin = "",
-                       std::string_view host = "");
+  // code, 0 when none came. Connected() only after a 101. With `protocols`
+  // the request offers those subprotocols (Sec-WebSocket-Protocol).
+  explicit WebTerminal(std::uint16_t port, std::string_view origin = "", std::string_view host = "",
+                       std::string_view protocols = "");
 
   int Status() const { return status; }
-  // Sends each line of `bytes` (up to a line feed, which is left out) as one
-  // masked text message; a line without its line feed waits for the rest.
+  // The subprotocol the server chose; empty for none.
+  const std::string& Protocol() const { return protocol; }
+  // Without a subprotocol: sends each line of `bytes` (up to a line feed,
+  // which is left out) as one masked text message; a line without its line
+  // feed waits for the rest. With one: all of `bytes` as one binary message.
   bool Send(std::string_view bytes) override;
   // Sends one masked frame of `op` with `payload`.
   bool SendFrame(web::Opcode op, std::string_view payload);
@@ -62,6 +66,7 @@ class WebTerminal final : public comms::testing::Terminal {
 
  private:
   int status = 0;
+  std::string protocol;
   std::string partial;  // a line not yet ended
   web::Decoder decoder{web::Peer::Server, 1 << 20};
   std::optional<std::uint16_t> closeCode;
