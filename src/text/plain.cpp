@@ -10,8 +10,8 @@ namespace text {
 namespace {
 
 bool decoration(char32_t r) {
-  return IsBoxOrBlock(r) || utf8proc_category(static_cast<utf8proc_int32_t>(r)) ==
-                                UTF8PROC_CATEGORY_SO;
+  return IsBoxOrBlock(r) ||
+         utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_SO;
 }
 
 bool punctuation(char32_t r) {

@@ -13,51 +13,120 @@ namespace {
 // the rest (corners, tees, crosses) that join them.
 char boxChar(char32_t r) {
   switch (r) {
-    case U'─': case U'━': case U'═': case U'┄': case U'┅': case U'┈': case U'┉':
-    case U'╌': case U'╍': case U'╴': case U'╶': case U'╸': case U'╺': case U'╼': case U'╾':
+    case U'─':
+    case U'━':
+    case U'═':
+    case U'┄':
+    case U'┅':
+    case U'┈':
+    case U'┉':
+    case U'╌':
+    case U'╍':
+    case U'╴':
+    case U'╶':
+    case U'╸':
+    case U'╺':
+    case U'╼':
+    case U'╾':
       return '-';
-    case U'│': case U'┃': case U'║': case U'┆': case U'┇': case U'┊': case U'┋':
-    case U'╎': case U'╏': case U'╵': case U'╷': case U'╹': case U'╻': case U'╽': case U'╿':
+    case U'│':
+    case U'┃':
+    case U'║':
+    case U'┆':
+    case U'┇':
+    case U'┊':
+    case U'┋':
+    case U'╎':
+    case U'╏':
+    case U'╵':
+    case U'╷':
+    case U'╹':
+    case U'╻':
+    case U'╽':
+    case U'╿':
       return '|';
-    case U'╱': return '/';
-    case U'╲': return '\\';
-    case U'╳': return 'X';
-    default: return '+';
+    case U'╱':
+      return '/';
+    case U'╲':
+      return '\\';
+    case U'╳':
+      return 'X';
+    default:
+      return '+';
   }
 }
 
 char blockChar(char32_t r) {
   switch (r) {
-    case U'░': return '.';
-    case U'▒': return ':';
-    case U'▓': return '%';
-    default: return '#';
+    case U'░':
+      return '.';
+    case U'▒':
+      return ':';
+    case U'▓':
+      return '%';
+    default:
+      return '#';
   }
 }
 
 // Letters and signs that have no decomposition but a usual ASCII spelling.
 std::string_view spelled(char32_t r) {
   switch (r) {
-    case U'ß': return "ss";
-    case U'Æ': return "AE";
-    case U'æ': return "ae";
-    case U'Œ': return "OE";
-    case U'œ': return "oe";
-    case U'Ø': return "O";
-    case U'ø': return "o";
-    case U'Ł': return "L";
-    case U'ł': return "l";
-    case U'Đ': return "D";
-    case U'đ': return "d";
-    case U'Þ': return "Th";
-    case U'þ': return "th";
-    case U'ı': return "i";
-    case U'‘': case U'’': case U'‚': case U'′': return "'";
-    case U'“': case U'”': case U'„': case U'″': case U'«': case U'»': return "\"";
-    case U'‐': case U'‑': case U'‒': case U'–': case U'—': case U'―': case U'−': return "-";
-    case U'×': return "x";
-    case U'÷': case U'⁄': return "/";
-    default: return {};
+    case U'ß':
+      return "ss";
+    case U'Æ':
+      return "AE";
+    case U'æ':
+      return "ae";
+    case U'Œ':
+      return "OE";
+    case U'œ':
+      return "oe";
+    case U'Ø':
+      return "O";
+    case U'ø':
+      return "o";
+    case U'Ł':
+      return "L";
+    case U'ł':
+      return "l";
+    case U'Đ':
+      return "D";
+    case U'đ':
+      return "d";
+    case U'Þ':
+      return "Th";
+    case U'þ':
+      return "th";
+    case U'ı':
+      return "i";
+    case U'‘':
+    case U'’':
+    case U'‚':
+    case U'′':
+      return "'";
+    case U'“':
+    case U'”':
+    case U'„':
+    case U'″':
+    case U'«':
+    case U'»':
+      return "\"";
+    case U'‐':
+    case U'‑':
+    case U'‒':
+    case U'–':
+    case U'—':
+    case U'―':
+    case U'−':
+      return "-";
+    case U'×':
+      return "x";
+    case U'÷':
+    case U'⁄':
+      return "/";
+    default:
+      return {};
   }
 }
 
