@@ -9,13 +9,17 @@
 namespace text {
 namespace {
 
+constexpr char32_t visibleSpace = 0x2420;  // a space for Fold, kept
+
 bool decoration(char32_t r) {
+  if (r == visibleSpace) return false;
   return IsBoxOrBlock(r) ||
          utf8proc_category(static_cast<utf8proc_int32_t>(r)) == UTF8PROC_CATEGORY_SO;
 }
 
 bool punctuation(char32_t r) {
   if (r < 0x80) return r > ' ' && r < 0x7F && !IsLetter(r) && !IsDigit(r);
+  if (r == visibleSpace) return false;
   const auto category = utf8proc_category(static_cast<utf8proc_int32_t>(r));
   return category >= UTF8PROC_CATEGORY_PC && category <= UTF8PROC_CATEGORY_SO;
 }

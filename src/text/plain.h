@@ -9,7 +9,8 @@
 namespace text {
 
 // `in` without colour codes (StripColours), box and block characters and
-// other symbols (Unicode category So, such as U+2726); a run of three or
+// other symbols (Unicode category So, such as U+2726, but the visible-space
+// mark U+2420, which Fold makes a space); a run of three or
 // more punctuation characters ("...", "-=-=-") shortened to its first; a
 // line that held something and now holds no letter or digit (a rule, a row
 // of art) dropped with its line end. Empty lines stay. Lines end at LF.

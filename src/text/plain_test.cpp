@@ -17,6 +17,7 @@ TEST(PlainTest, TakesOutWhatAScreenReaderWouldReadSignBySign) {
       {"┌────┐\n│ Box │\n└────┘\n", " Box\n"},
       {"café and naïve stay\r\n\r\n", "café and naïve stay\r\n\r\n"},
       {"no line end", "no line end"},
+      {"GET\u2420\u2420DROP", "GET\u2420\u2420DROP"},
       {"", ""},
   };
   for (const auto& c : cases) {
