@@ -94,6 +94,8 @@ class NullPlayer final : public Null<has::Player, has::Set::Player> {
   }
   bool SetColour(bool) override { return true; }
   bool Colour() const override { return true; }
+  bool SetScreenReader(bool) override { return false; }
+  bool ScreenReader() const override { return false; }
   void SetWriter(std::shared_ptr<has::Writer>) override {}
   bool TakeTell(std::int64_t, std::chrono::steady_clock::time_point) override { return true; }
 };

@@ -11,6 +11,7 @@
 #include "recordjar/decode.h"
 #include "recordjar/encode.h"
 #include "text/palette.h"
+#include "text/plain.h"
 #include "text/text.h"
 
 namespace attr {
@@ -61,6 +62,11 @@ has::PromptStyle Player::SetPromptStyle(has::PromptStyle style) {
 has::WriteResult Player::Write(std::string_view data) {
   if (!writer) return {};
   auto prompt = Prompt(promptStyle.load());
+  if (screenReader.load()) {
+    // The prompt is only punctuation: made plain it would be gone.
+    auto out = text::Plain(data).append(text::StripColours(prompt));
+    return prompt.empty() ? writer->Write(out) : writer->WritePrompt(out);
+  }
   if (prompt.empty() && colour.load()) return writer->Write(data);
   std::string out;
   out.reserve(data.size() + prompt.size());
@@ -74,6 +80,10 @@ has::WriteResult Player::WriteShared(const std::shared_ptr<const has::SharedText
   if (!writer) return {};
   auto prompt = Prompt(promptStyle.load());
   if (!prompt.empty()) end = has::End::prompt;
+  if (screenReader.load()) {
+    return writer->WriteShared(text->Plain(),
+                               text::Plain(suffix).append(text::StripColours(prompt)), drop, end);
+  }
   // Without colours the text goes as shared by the other players without them.
   if (!colour.load()) {
     return writer->WriteShared(text->WithoutColours(),

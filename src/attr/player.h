@@ -79,6 +79,9 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   // Off: every colour code is stripped from what Write sends, prompt too.
   bool SetColour(bool on) override { return colour.exchange(on); }
   bool Colour() const override { return colour.load(); }
+  // On: what Write sends is made plain (text::Plain), the prompt without colour.
+  bool SetScreenReader(bool on) override { return screenReader.exchange(on); }
+  bool ScreenReader() const override { return screenReader.load(); }
   void SetWriter(std::shared_ptr<has::Writer> w) override { writer = std::move(w); }
   bool TakeTell(std::int64_t perMinute, std::chrono::steady_clock::time_point now) override;
 
@@ -104,6 +107,7 @@ class Player final : public Attribute, public has::Player, public has::Vetoes {
   std::shared_ptr<has::Writer> writer;
   std::atomic<has::PromptStyle> promptStyle;
   std::atomic<bool> colour{true};
+  std::atomic<bool> screenReader{false};
   Account acct;
   has::Session session;
   locks::Mutex tellMu;

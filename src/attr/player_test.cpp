@@ -127,6 +127,7 @@ class FakeShared final : public has::SharedText {
   std::string_view Text() const override { return text; }
   const std::string& Folded(std::string_view, int) const override { return text; }
   std::shared_ptr<const has::SharedText> WithoutColours() const override { return plain; }
+  std::shared_ptr<const has::SharedText> Plain() const override { return plain; }
   std::shared_ptr<const has::SharedText> plain;
 
  private:

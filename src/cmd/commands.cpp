@@ -1,8 +1,9 @@
 // COMMANDS: every command word a player may type, socials too, in columns
-// read downwards.
+// read downwards (one a line for a screen reader).
 // VERSION: the server's version and the compiler that built it.
 #include <algorithm>
 
+#include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/socials.h"
 
@@ -36,6 +37,11 @@ void commands::process(state& s) {
   }
   for (auto& w : SocialWords()) words.push_back(std::move(w));
   std::sort(words.begin(), words.end());
+  if (attr::FindPlayer(s.actor)->ScreenReader()) {
+    for (const auto& w : words) s.msg.Actor->Send(w);
+    s.ok = true;
+    return;
+  }
   std::size_t width = 0;
   for (const auto& w : words) width = std::max(width, w.size());
   const std::size_t cols = std::max<std::size_t>(1, columns / (width + gutter));

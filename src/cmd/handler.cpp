@@ -61,6 +61,7 @@ const Table& handlers() {
     addHandler(t, emote::process, {"EMOTE", ":"});
     addHandler(t, give::process, {"GIVE"});
     addHandler(t, colour::process, {"COLOUR", "COLOR"});
+    addHandler(t, screenReader::process, {"SCREENREADER"});
     addHandler(t, password::process, {"PASSWORD"});
     return t;
   }();

@@ -150,9 +150,12 @@ void help::process(state& s) {
     }
     body = &it->second;
   }
-  const auto* terminal = attr::FindPlayer(s.actor)->GetTerminal();
+  const auto player = attr::FindPlayer(s.actor);
+  const auto* terminal = player->GetTerminal();
   const int width = terminal ? terminal->Width() : unreportedWidth;
-  for (const auto& line : internal::LayOut(*body, width)) s.msg.Actor->Send(line);
+  const auto laidOut =
+      player->ScreenReader() ? internal::LayOutPlain(*body) : internal::LayOut(*body, width);
+  for (const auto& line : laidOut) s.msg.Actor->Send(line);
   s.ok = true;
 }
 

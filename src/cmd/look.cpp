@@ -1,11 +1,16 @@
 // LOOK <thing>, LOOK AT (IN, ON, THROUGH) <thing>: as EXAMINE.
 // LOOK <direction>: the door that way, else where the exit leads.
 // LOOK: the actor's location: its name, its descriptions, who and what is
-// here (or a crowd), and its exits.
+// here (or a crowd), and its exits; for a screen reader its name, its exits
+// one a line, who and what is here, then its descriptions.
+#include <string>
+#include <vector>
+
 #include "attr/exits.h"
 #include "attr/find.h"
 #include "cmd/gmcp.h"
 #include "cmd/handler.h"
+#include "message/buffer.h"
 #include "text/palette.h"
 #include "text/text.h"
 
@@ -41,6 +46,44 @@ bool lookThatWay(state& s) {
   return true;
 }
 
+// Who and what is here (or a crowd), one line each; the actor is left out.
+void sendHere(state& s, message::Buffer& out) {
+  auto where = s.where ? s.where : attr::null::Inventory();
+  if (where->Crowded()) {
+    out.Send(text::green, "You see a crowd here.");
+    return;
+  }
+  // The players first, then the objects, each in the order of the items;
+  // the players are a subsequence of the items, so one walk tells them apart.
+  const auto players = where->EnabledPlayers();
+  for (const auto& p : players) {
+    if (p.thing != s.actor) out.Send(text::green, "You see ", p.name->GetName("someone"), " here.");
+  }
+  auto next = players.begin();
+  for (const auto& t : where->Items()) {
+    if (next != players.end() && next->thing == t) {
+      ++next;
+    } else if (t != s.actor) {
+      out.Send(text::yellow, "You see ", attr::FindName(t)->GetName("something"), " here.");
+    }
+  }
+}
+
+// The exits for a screen reader: a list of two or more one a line.
+void sendExitsPlain(const std::shared_ptr<has::Thing>& location, message::Buffer& out) {
+  const auto exits = attr::FindExits(location);
+  std::vector<std::string> ways;
+  for (has::Direction d = 0; d < attr::exitCount; ++d) {
+    if (exits->LeadsTo(d)) ways.push_back(exits->ToName(d));
+  }
+  if (ways.size() < 2) {
+    out.Send(exits->List());
+    return;
+  }
+  out.Send("Exits:");
+  for (const auto& w : ways) out.Send(w);
+}
+
 }  // namespace
 
 void look::process(state& s) {
@@ -52,34 +95,22 @@ void look::process(state& s) {
   auto location = s.where ? s.where->Parent() : nullptr;
   out.Send(text::cyan, text::TitleFirst(attr::FindName(location)->GetName("Somewhere")),
            text::reset);
-  out.Send("");
-  for (const auto& d : attr::FindAllDescription(location)) out.Append(d->GetDescription());
-  out.Send("");
-  const int before = out.Len();
-
-  auto where = s.where ? s.where : attr::null::Inventory();
-  if (where->Crowded()) {
-    out.Send(text::green, "You see a crowd here.");
+  if (attr::FindPlayer(s.actor)->ScreenReader()) {
+    // Where the way on is told first, the description last: a listener
+    // hears first what is said in every room.
+    sendExitsPlain(location, out);
+    sendHere(s, out);
+    out.Send("");
+    for (const auto& d : attr::FindAllDescription(location)) out.Append(d->GetDescription());
   } else {
-    // The players first, then the objects, each in the order of the items;
-    // the players are a subsequence of the items, so one walk tells them apart.
-    const auto players = where->EnabledPlayers();
-    for (const auto& p : players) {
-      if (p.thing != s.actor)
-        out.Send(text::green, "You see ", p.name->GetName("someone"), " here.");
-    }
-    auto next = players.begin();
-    for (const auto& t : where->Items()) {
-      if (next != players.end() && next->thing == t) {
-        ++next;
-      } else if (t != s.actor) {
-        out.Send(text::yellow, "You see ", attr::FindName(t)->GetName("something"), " here.");
-      }
-    }
+    out.Send("");
+    for (const auto& d : attr::FindAllDescription(location)) out.Append(d->GetDescription());
+    out.Send("");
+    const int before = out.Len();
+    sendHere(s, out);
+    if (out.Len() != before) out.Send("");
+    out.Send(text::cyan, attr::FindExits(location)->List());
   }
-  if (out.Len() != before) out.Send("");
-
-  out.Send(text::cyan, attr::FindExits(location)->List());
   s.msg.Observer->SendInfo(attr::FindName(s.actor)->GetName("Someone"), " starts looking around.");
   SendRoomInfo(s.actor, s.where);
   SendRoomPlayers(s.actor, s.where);

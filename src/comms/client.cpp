@@ -124,8 +124,17 @@ asio::awaitable<void> Client::offer() {
   const auto offers = session.Offers();
   if (offers.empty()) co_return;
   writeRaw(offers);
-  // Input typed meanwhile stays in the buffer for the first line.
-  const auto ec = co_await reader.Await(answerWait);
+  // Input typed meanwhile stays in the buffer for the first line. The
+  // greeting waits for the answers that decide how text is shown (TTYPE's
+  // whole list, CHARSET), answerWait in all at most.
+  const auto until = std::chrono::steady_clock::now() + answerWait;
+  std::error_code ec;
+  while (!ec && !session.Settled()) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    ec = co_await reader.Await(left);
+  }
   if (ec && ec != errc::idleTimeout) outcome->Set(outcome->Net("read", ec));
 }
 

@@ -88,6 +88,7 @@ class Client final : public has::Writer,
   bool Takes(std::string_view name) const override { return session.Takes(name); }
   void SendData(std::string_view name, std::string_view payload, has::Drop drop) override;
   int Width() const override { return static_cast<int>(session.Width()); }
+  bool ScreenReader() const override { return session.ScreenReader(); }
   // Records "session taken over" (temporary) and ends the read; the
   // connection closes as after any error, the queued output going first.
   void Hangup() override;
@@ -104,7 +105,8 @@ class Client final : public has::Writer,
  private:
   asio::awaitable<void> serve();
   // Sends the telnet offers, if any, and gives the client answerWait to
-  // answer them, so that the greeting's prompt is marked as it agreed.
+  // answer them, so that the greeting's prompt is marked as it agreed and
+  // its text is shown as the terminal can.
   asio::awaitable<void> offer();
   // Runs once, at the end of process; a fault in the front end's Close is
   // caught like one in serve and kept in `fault` unless it holds one already.

@@ -22,7 +22,7 @@ LineReader::LineReader(Transport& transport, telnet::Session& session, OutputQue
       deadline(transport.Lowest().get_executor()) {}
 
 Wire LineReader::WireOf(const telnet::Session& s) {
-  return {static_cast<int>(s.Width()), s.Colour(), s.Telnet(), s.PromptEnd()};
+  return {static_cast<int>(s.Width()), s.Colour(), s.Telnet(), s.PromptEnd(), s.Ascii()};
 }
 
 void LineReader::arm(std::chrono::steady_clock::duration after) {

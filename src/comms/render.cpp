@@ -5,6 +5,7 @@
 #include "telnet/output.h"
 #include "text/palette.h"
 #include "text/text.h"
+#include "text/transliterate.h"
 
 namespace comms {
 
@@ -13,12 +14,14 @@ std::string Render(std::string_view text, const Wire& wire, bool prompted) {
 }
 
 bool AsIs(std::string_view folded, const Wire& wire) {
-  return wire.colour && !(wire.telnet && folded.find('\xff') != std::string_view::npos);
+  return wire.colour && !wire.ascii &&
+         !(wire.telnet && folded.find('\xff') != std::string_view::npos);
 }
 
 std::string Finish(std::string_view folded, const Wire& wire, bool prompted) {
   std::string out(folded);
   if (!wire.colour) out = telnet::WithoutColour(out);
+  if (wire.ascii) out = text::ToAscii(out);
   if (wire.telnet && out.find('\xff') != std::string::npos) out = telnet::DoubledIAC(out);
   if (prompted) out += wire.promptEnd;
   return out;

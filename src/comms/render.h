@@ -1,5 +1,6 @@
 // How a connection's queued text goes on its wire: folded to the terminal's
-// width, without colour for a terminal that has none, with telnet's IAC
+// width, without colour for a terminal that has none, in ASCII for one that
+// shows nothing else, with telnet's IAC
 // doubled, and the prompt mark after a text its writer said ends with the
 // prompt. Pure: the terminal is given as it is when a write starts.
 #pragma once
@@ -20,6 +21,7 @@ struct Wire {
   bool colour = true;          // colour codes reach the screen
   bool telnet = false;         // the stream carries telnet commands: data's 0xFF is doubled
   std::string_view promptEnd;  // what follows a prompt (IAC EOR, IAC GA or nothing)
+  bool ascii = false;          // the screen shows ASCII only (text::ToAscii)
 };
 
 // `text` as it goes on `wire`: folded, then Finish.
@@ -27,8 +29,8 @@ std::string Render(std::string_view text, const Wire& wire, bool prompted);
 // Whether a fold goes on `wire` as it is (colour kept, no 0xFF to double),
 // so that one shared by many connections is sent without a copy.
 bool AsIs(std::string_view folded, const Wire& wire);
-// `folded` made ready for `wire`: colour removed and 0xFF doubled as it
-// needs, followed by its prompt mark when `prompted`.
+// `folded` made ready for `wire`: colour removed, made ASCII and 0xFF
+// doubled as it needs, followed by its prompt mark when `prompted`.
 std::string Finish(std::string_view folded, const Wire& wire, bool prompted);
 
 // `all`, longer than maxOutput, cut after its last line end within

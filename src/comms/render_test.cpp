@@ -58,6 +58,15 @@ TEST(RenderTest, OnlyAFoldThatNeedsNoChangeGoesAsItIs) {
             "b");
 }
 
+TEST(RenderTest, AnAsciiTerminalGetsTextItCanShow) {
+  const Wire ascii{80, true, true, eor, true}, utf8{80, true, true, eor};
+  const std::string text = "\033[33m\u2726 caf\u00e9 \u2588\u2591\n";
+  EXPECT_EQ(Render(text, ascii, true), "\033[33m* cafe #.\r\n" + eor);
+  EXPECT_EQ(Render(text, utf8, false), "\033[33m\u2726 caf\u00e9 \u2588\u2591\r\n");
+  EXPECT_FALSE(AsIs("plain\r\n", ascii));
+  EXPECT_EQ(Finish("caf\u00e9\r\n", ascii, false), "cafe\r\n");
+}
+
 TEST(RenderTest, ALongOutputIsCutAtALineEndAndKeepsItsPrompt) {
   std::string lines;
   for (int i = 0; lines.size() <= maxOutput + 100; ++i) lines += "line " + std::to_string(i) + "\n";

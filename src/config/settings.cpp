@@ -182,6 +182,10 @@ CommandsGroup& live() {
   return Commands;
 }
 template <>
+PlayersGroup& live() {
+  return Players;
+}
+template <>
 NamingGroup& live() {
   return Naming;
 }
@@ -303,6 +307,8 @@ std::vector<Row> table() {
     row("Naming.NameWords", &NamingGroup::NameWords, false, decode::Boolean, any, "the words of a Thing's shown name name it too"),
     row("Naming.Self", &NamingGroup::Self, false, decode::Boolean, any, "ME and SELF name the actor; examining yourself shows you as others see you"),
     row("Commands.QuitGoesBack", &CommandsGroup::QuitGoesBack, false, decode::Boolean, any, "QUIT says each world object goes back where it belongs"),
+    row("Players.ScreenReader", &PlayersGroup::ScreenReader, false, decode::Boolean, any, "plain mode for a player whose file does not say"),
+    row("Players.PlainGreeting", &PlayersGroup::PlainGreeting, "", decode::String, any, "the greeting in plain mode; empty: the greeting made plain"),
   };
   // clang-format on
 }
@@ -330,6 +336,7 @@ TelnetGroup::TelnetGroup() { putDefaults(*this); }
 ChatGroup::ChatGroup() { putDefaults(*this); }
 CommandsGroup::CommandsGroup() { putDefaults(*this); }
 NamingGroup::NamingGroup() { putDefaults(*this); }
+PlayersGroup::PlayersGroup() { putDefaults(*this); }
 
 ServerGroup Server;
 StatsGroup Stats;
@@ -340,6 +347,7 @@ TelnetGroup Telnet;
 ChatGroup Chat;
 CommandsGroup Commands;
 NamingGroup Naming;
+PlayersGroup Players;
 
 std::vector<std::string> Apply(const recordjar::Record& record) {
   std::vector<std::string> problems;

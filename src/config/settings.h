@@ -137,6 +137,13 @@ struct CommandsGroup {
   bool QuitGoesBack{};
 };
 
+// Plain text for players whose screen reader reads the output aloud.
+struct PlayersGroup {
+  PlayersGroup();
+  bool ScreenReader{};        // plain mode for a player whose file does not say
+  std::string PlainGreeting;  // the greeting in plain mode; empty: the greeting made plain
+};
+
 // How players name Things.
 struct NamingGroup {
   NamingGroup();
@@ -168,6 +175,7 @@ extern DebugGroup Debug;
 extern TelnetGroup Telnet;
 extern ChatGroup Chat;
 extern CommandsGroup Commands;
+extern PlayersGroup Players;
 extern NamingGroup Naming;
 
 // Applies every field of `record` to the settings through the key table;

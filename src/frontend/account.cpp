@@ -18,6 +18,7 @@
 #include "frontend/account_quota.h"
 #include "frontend/accounts.h"
 #include "frontend/new_password.h"
+#include "frontend/plain.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "players/path.h"
@@ -172,6 +173,7 @@ void write(Frontend::state& f) {
   f.player->Add({attr::NewDescription("This is an adventurer, just like you!")});
   f.player->Add({attr::NewInventory()});
   f.player->Add({player});
+  TakeScreenReader(f, nullptr);
   if (!cmd::Save(f.player)) {
     // Without its file the account does not exist: its ID must stay free.
     CONNLOG(f.log, "New account not created, first save failed: {}.ykd", f.account);

@@ -5,11 +5,13 @@
 #include "config/settings.h"
 #include "frontend/accounts.h"
 #include "frontend/login_throttle.h"
+#include "frontend/plain.h"
 #include "frontend/session.h"
 #include "frontend/stages.h"
 #include "message/pool.h"
 #include "stats/players.h"
 #include "text/palette.h"
+#include "text/plain.h"
 #include "text/text.h"
 #include "text/unicode.h"
 
@@ -86,7 +88,11 @@ has::WriteResult Frontend::Write(std::string_view data) {
   std::string text;
   text.reserve(data.size() + text::prompt.size());
   text.append(data).append(text::prompt);
-  if (st->player && !attr::FindPlayer(st->player)->Colour()) text = text::StripColours(text);
+  if (PlainMode(*st)) {
+    text = text::Plain(data).append(text::StripColours(text::prompt));
+  } else if (st->player && !attr::FindPlayer(st->player)->Colour()) {
+    text = text::StripColours(text);
+  }
   return st->output->WritePrompt(text);
 }
 
@@ -119,7 +125,7 @@ void Frontend::Close() NO_THREAD_SAFETY_ANALYSIS {
 }
 
 void greetingDisplay(Frontend::state& f) {
-  f.send(config::Server.Greeting);
+  f.send(Greeting(f));
   NewLogin(f);
 }
 

@@ -6,6 +6,7 @@
 #include "cmd/play.h"
 #include "config/settings.h"
 #include "frontend/new_password.h"
+#include "frontend/plain.h"
 #include "message/pool.h"
 #include "recordjar/decode.h"
 #include "stats/players.h"
@@ -154,6 +155,7 @@ void TakeSettings(Frontend::state& f, const recordjar::Record& account) {
   if (text::ToUpper(recordjar::decode::String(field(account, "COLOUR"))) == "OFF") {
     attr::FindPlayer(f.player)->SetColour(false);
   }
+  TakeScreenReader(f, &account);
   f.resumeAt = recordjar::decode::String(field(account, "LOCATION"));
 }
 

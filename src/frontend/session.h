@@ -26,7 +26,8 @@ struct Session {
 // REQUIRES: f.account is set.
 void OpenSession(Frontend::state& f, Accounts& a) REQUIRES(a.mu);
 
-// Takes the colour setting and the location from the account record.
+// Takes the colour and screen-reader settings and the location from the
+// account record.
 void TakeSettings(Frontend::state& f, const recordjar::Record& account);
 // After a login's welcome: TakeSettings, then sends Login.Welcome.
 void Welcomed(Frontend::state& f, const recordjar::Record& account);

@@ -36,6 +36,8 @@ class SharedText {
   virtual const std::string& Folded(std::string_view suffix, int width) const = 0;
   // The same text without its colour codes, made once and shared. Any thread.
   virtual std::shared_ptr<const SharedText> WithoutColours() const = 0;
+  // The same text made plain (text::Plain), made once and shared. Any thread.
+  virtual std::shared_ptr<const SharedText> Plain() const = 0;
 };
 
 // Whether a write ends with the prompt, as its writer says: a connection
@@ -101,6 +103,11 @@ class Player : public virtual Attribute, public Writer {
   // setting, returns the old one.
   virtual bool SetColour(bool on) = 0;
   virtual bool Colour() const = 0;
+  // Whether the player's text is made plain for a screen reader
+  // (text::Plain, and commands lay out their lists one item a line);
+  // stores the new setting, returns the old one.
+  virtual bool SetScreenReader(bool on) = 0;
+  virtual bool ScreenReader() const = 0;
   // Sends everything from now on to `writer` (a connection taking over).
   virtual void SetWriter(std::shared_ptr<Writer> writer) = 0;
   // Takes one TELL from the player's allowance of `perMinute` a minute,

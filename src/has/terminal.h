@@ -28,6 +28,9 @@ class Terminal {
   // The columns the client's output is folded to (its window's width once
   // the client reports it). REQUIRES: called on the connection's own task.
   virtual int Width() const = 0;
+  // Whether the client said that a screen reader reads its output (MTTS).
+  // REQUIRES: called on the connection's own task.
+  virtual bool ScreenReader() const { return false; }
 };
 
 }  // namespace has

@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "locks/mutex.h"
+#include "text/plain.h"
 #include "text/text.h"
 
 namespace message {
@@ -33,6 +34,11 @@ class sharedText final : public has::SharedText {
     return plain;
   }
 
+  std::shared_ptr<const has::SharedText> Plain() const override {
+    std::call_once(readerOnce, [&] { forReader = NewSharedText(text::Plain(text)); });
+    return forReader;
+  }
+
  private:
   struct fold {
     std::string suffix;
@@ -54,6 +60,8 @@ class sharedText final : public has::SharedText {
   mutable std::deque<fold> others GUARDED_BY(mu);  // a deque keeps its elements in place
   mutable std::once_flag plainOnce;
   mutable std::shared_ptr<const has::SharedText> plain;  // written once, under `plainOnce`
+  mutable std::once_flag readerOnce;
+  mutable std::shared_ptr<const has::SharedText> forReader;  // written once, under `readerOnce`
 };
 
 }  // namespace

@@ -58,6 +58,9 @@ std::optional<PlayerFile> Compose(const std::shared_ptr<has::Thing>& actor,
     jar.front()["location"] = recordjar::encode::String(place);
   }
   if (!player->Colour()) jar.front()["colour"] = "OFF";
+  if (player->ScreenReader() != config::Players.ScreenReader) {
+    jar.front()["screenreader"] = player->ScreenReader() ? "ON" : "OFF";
+  }
   collect(jar, actor);
   fixInventory(jar);
   std::ostringstream text;

@@ -137,6 +137,7 @@ void Session::Subnegotiation(std::uint8_t option, std::string_view body) {
         terminalType(body.substr(1));
       break;
     case optCHARSET:
+      charsetAnswered = true;
       if (body[0] == charsetACCEPTED) {
         utf8 = sameName(body.substr(1), "UTF-8");
       } else if (body[0] == charsetREJECTED) {
@@ -192,6 +193,24 @@ void Session::terminalType(std::string_view name) {
     colour = !sameName(identity.terminal, "DUMB");
   }
   pendingIdentity = true;
+}
+
+bool Session::Ascii() const {
+  constexpr std::uint32_t mttsUtf8 = 4;
+  return identified && !(identity.mtts && (*identity.mtts & mttsUtf8)) && !utf8;
+}
+
+bool Session::ScreenReader() const {
+  constexpr std::uint32_t mttsScreenReader = 64;
+  return identified && identity.mtts && (*identity.mtts & mttsScreenReader);
+}
+
+bool Session::Settled() const {
+  if (!negotiate) return true;
+  const auto ttype = options.Get(Side::Him, optTTYPE).state;
+  const auto charset = options.Get(Side::Us, optCHARSET).state;
+  return (identified || ttype == Negotiation::State::No) &&
+         (charsetAnswered || charset == Negotiation::State::No);
 }
 
 std::optional<Session::Identity> Session::TakeIdentity() {

@@ -89,6 +89,15 @@ class Session final : private Handler {
   // without its ANSI bit, or the terminal type DUMB).
   bool Colour() const { return colour; }
   bool Utf8() const { return utf8; }  // CHARSET UTF-8 agreed
+  // Whether the terminal shows only ASCII: it told its type by TTYPE
+  // without the MTTS UTF-8 bit (no MTTS at all included), and CHARSET did
+  // not agree on UTF-8. False for a client that told nothing.
+  bool Ascii() const;
+  // Whether the client's MTTS carries the screen-reader bit.
+  bool ScreenReader() const;
+  // Whether the answers that decide how text is shown (TTYPE to its end,
+  // CHARSET) are in, or were refused; true without negotiation.
+  bool Settled() const;
 
   // What TTYPE told: the client's name, its terminal type and its MTTS bits.
   struct Identity {
@@ -126,6 +135,7 @@ class Session final : private Handler {
   bool spoken = false;  // the client has sent a telnet command
   std::size_t width = defaultWidth, height = 0;
   bool colour = true, utf8 = false;
+  bool charsetAnswered = false;  // the client has sent a CHARSET subnegotiation
   bool msspSent = false;
   int ttypes = 0;  // TTYPE answers so far; the exchange ends at 3 or a repeat
   Identity identity;

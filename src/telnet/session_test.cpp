@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -353,6 +354,48 @@ TEST(SessionTest, LearnsTheTerminalThroughTType) {
     EXPECT_FALSE(s.TakeIdentity()) << "told once";
     EXPECT_EQ(feed(s, sb(24, std::string(1, '\0') + "LATE")), "");
   }
+}
+
+// What the terminal can show, once TTYPE and CHARSET have been answered.
+TEST(SessionTest, TellsATerminalThatShowsOnlyAscii) {
+  const auto ttype = [](std::initializer_list<std::string_view> names) {
+    std::string all = cmd(WILL, 24);
+    for (const auto n : names) all += sb(24, std::string(1, '\0') + std::string(n));
+    return all;
+  };
+  const auto accepted = cmd(DO, 42) + sb(42, "\x02UTF-8");
+  const struct {
+    std::string name, answers;
+    bool settled, ascii, screenReader;
+  } cases[] = {
+      {"nothing answered", "", false, false, false},
+      {"MTTS with UTF-8", ttype({"MUDLET", "ANSI", "MTTS 2829"}) + cmd(DONT, 42), true, false,
+       false},
+      {"MTTS without UTF-8", ttype({"OLD", "ANSI", "MTTS 9"}) + cmd(DONT, 42), true, true, false},
+      {"no MTTS (TinyFugue)", ttype({"TINYFUGUE", "ANSI-ATTR", "ANSI", "ANSI"}) + cmd(DONT, 42),
+       true, true, false},
+      {"no MTTS, CHARSET agreed", ttype({"XTERM", "XTERM"}) + accepted, true, false, false},
+      {"CHARSET refused", ttype({"X", "ANSI", "MTTS 9"}) + cmd(DO, 42) + sb(42, "\x03"), true,
+       true, false},
+      {"CHARSET not yet answered", ttype({"X", "X"}) + cmd(DO, 42), false, true, false},
+      {"TTYPE refused", cmd(WONT, 24) + cmd(DONT, 42), true, false, false},
+      {"TTYPE under way", cmd(WILL, 24) + cmd(DONT, 42), false, false, false},
+      {"screen reader", ttype({"BLIND", "ANSI", "MTTS 69"}) + cmd(DONT, 42), true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Session s(true);
+    s.Offers();
+    feed(s, c.answers);
+    EXPECT_EQ(s.Settled(), c.settled);
+    EXPECT_EQ(s.Ascii(), c.ascii);
+    EXPECT_EQ(s.ScreenReader(), c.screenReader);
+  }
+  Session off(false);
+  EXPECT_TRUE(off.Settled());
+  feed(off, ttype({"OLD", "ANSI", "MTTS 64"}));
+  EXPECT_FALSE(off.Ascii()) << "without negotiation the bytes go as they are";
+  EXPECT_FALSE(off.ScreenReader());
 }
 
 TEST(SessionTest, OffersUtf8AsCharset) {

@@ -202,6 +202,26 @@ TEST(ClientsTest, TinTinPlaysASessionCompressed) {
   ASSERT_TRUE(tmux.Shows("tt", "Bye bye..."));
 }
 
+// TinyFugue speaks no UTF-8 (its TTYPE has no MTTS and it agrees no
+// CHARSET): it gets the greeting in ASCII. TinTin++'s MTTS says UTF-8: it
+// gets the bytes as they are.
+TEST(ClientsTest, EachClientShowsTheGreetingAsItCan) {
+  needs({"tmux", "tt++", "tf5"});
+  Server server("Telnet.Negotiate: true\n\n [CYAN]\u2591\u2588\u2591 Caf\u00e9 \u2726\n");
+  ASSERT_TRUE(server.Running());
+  const auto port = std::to_string(server.Port());
+  Tmux tmux;
+  tmux.Start("tf", "tf5 -f/dev/null 127.0.0.1 " + port);
+  tmux.Start("tt", "PATH=$PATH:/usr/games tt++ -G -e '#session lodestar 127.0.0.1 " + port + "'");
+  ASSERT_TRUE(tmux.Shows("tf", "leave the server:"));
+  ASSERT_TRUE(tmux.Shows("tt", "leave the server:"));
+  const auto tf = tmux.Screen("tf");
+  EXPECT_NE(tf.find(".#. Cafe *"), std::string::npos) << tf;
+  for (const char c : tf) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << "garbage:\n" << tf;
+  EXPECT_NE(tmux.Screen("tt").find("\u2591\u2588\u2591 Caf\u00e9 \u2726"), std::string::npos)
+      << tmux.Screen("tt");
+}
+
 // Each client creates an account, changes its password in the game and logs
 // in with the new one; no password is ever on its screen. GNU telnet and
 // TinyFugue acknowledge every change of ECHO, TinTin++ none that turns it off.

@@ -135,3 +135,19 @@ std::vector<std::string> LayOut(const std::vector<std::string>& lines, int width
 }
 
 }  // namespace cmd::internal
+
+namespace cmd::internal {
+
+std::vector<std::string> LayOutPlain(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const auto& line : lines) {
+    if (const auto r = rowOf(line)) {
+      out.push_back(std::string(r->term).append(": ").append(r->description));
+    } else {
+      out.emplace_back(trim(line));
+    }
+  }
+  return out;
+}
+
+}  // namespace cmd::internal

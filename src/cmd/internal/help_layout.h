@@ -15,5 +15,9 @@ namespace cmd::internal {
 // goes below its term, indented by four. The spaces the layout adds are
 // visible-space marks, which folding keeps; every other line is as written.
 std::vector<std::string> LayOut(const std::vector<std::string>& lines, int width);
+// The lines to send for a screen reader, whatever the width: a table row
+// as its term, ": " and its description on one line, every line without
+// its indentation.
+std::vector<std::string> LayOutPlain(const std::vector<std::string>& lines);
 
 }  // namespace cmd::internal
