@@ -61,10 +61,12 @@ class Server:
     def signal(self, signo):
         self.proc.send_signal(signo)
 
-    def stop(self):
-        """SIGTERM; the exit status (the process is killed after WAIT seconds)."""
+    def stop(self, signalled=False):
+        """SIGTERM, unless `signalled` says it was sent; the exit status (the
+        process is killed after WAIT seconds)."""
         if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
+            if not signalled:
+                self.proc.send_signal(signal.SIGTERM)
             try:
                 self.proc.wait(WAIT)
             except subprocess.TimeoutExpired:
