@@ -42,12 +42,21 @@ set(LODESTAR_CHECK ${CMAKE_INSTALL_FULL_BINDIR}/lodestar-check)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/lodestar.service.in ${PROJECT_BINARY_DIR}/package/lodestar.service @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/package/lodestar.service DESTINATION ${LODESTAR_UNIT_DIR})
 
+# The changelog and the manual pages, compressed as Debian wants them.
+function(lodestar_gzip source dest)
+  get_filename_component(name ${source} NAME)
+  execute_process(COMMAND gzip -9n -c ${source} OUTPUT_FILE ${PROJECT_BINARY_DIR}/package/${name}.gz
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${source})
+  install(FILES ${PROJECT_BINARY_DIR}/package/${name}.gz DESTINATION ${dest})
+endfunction()
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/lodestar)
-execute_process(COMMAND gzip -9n -c ${PROJECT_SOURCE_DIR}/packaging/changelog
-                OUTPUT_FILE ${PROJECT_BINARY_DIR}/package/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_BINARY_DIR}/package/changelog.gz
-        DESTINATION ${doc})
+lodestar_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog ${doc})
+foreach(page lodestar.8 lodestar-check.1 lodestar-backup.8)
+  string(REGEX REPLACE ".*\\." "" section ${page})
+  lodestar_gzip(${PROJECT_SOURCE_DIR}/packaging/man/${page} ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/data/zones/README.md DESTINATION ${doc} RENAME zones.md)
 

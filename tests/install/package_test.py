@@ -40,7 +40,9 @@ def expected(source):
              "etc/lodestar/config.ykd", "lib/systemd/system/lodestar.service",
              "usr/share/lodestar/help.ykd", "usr/share/lodestar/socials.ykd",
              "usr/share/doc/lodestar/copyright", "usr/share/doc/lodestar/changelog.gz",
-             "usr/share/doc/lodestar/README.md", "usr/share/doc/lodestar/zones.md"}
+             "usr/share/doc/lodestar/README.md", "usr/share/doc/lodestar/zones.md",
+             "usr/share/man/man8/lodestar.8.gz", "usr/share/man/man1/lodestar-check.1.gz",
+             "usr/share/man/man8/lodestar-backup.8.gz"}
     files |= {"usr/share/lodestar/web/" + n for n in WEB}
     files |= {"usr/share/lodestar/zones/" + os.path.basename(z)
               for z in glob.glob(os.path.join(source, "data", "zones", "*.ykd"))}
