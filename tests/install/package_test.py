@@ -94,7 +94,7 @@ def control(deb, tmp):
     depends = subprocess.run(["dpkg-deb", "-f", deb, "Depends"], check=True, capture_output=True,
                              text=True).stdout
     # From dpkg-shlibdeps: a package for each library the programs link.
-    for lib in ("libc6", "libstdc++6", "libssl3", "libspdlog1.10", "libre2-9", "adduser"):
+    for lib in ("libc6", "libstdc++6", "libssl3", "libspdlog1.10", "libre2-9", "adduser", "procps"):
         check(re.search(rf"(^|, ){re.escape(lib)}\b", depends), f"Depends lacks {lib}: {depends}")
     with open(os.path.join(info, "conffiles")) as f:
         check(f.read().split() == ["/etc/lodestar/config.ykd"], "conffiles is not the configuration")

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The systemd unit as the package installs it: `systemd-analyze verify`
-finds nothing wrong (its programs taken from the build tree, as the installed
-ones are not on this machine) and `systemd-analyze security` rates it at most
+finds nothing wrong (its programs taken from the build tree and its manual
+page not looked for, as the installed ones are not on this machine) and `systemd-analyze security` rates it at most
 2.5. Skipped, with the reason, where systemd-analyze is missing.
 
 usage: service_unit_test.py --unit build/asan/package/lodestar.service --build build/asan
@@ -36,7 +36,9 @@ def main():
         path = os.path.join(tmp, "lodestar.service")
         with open(path, "w") as f:
             f.write(unit)
-        verify = subprocess.run(["systemd-analyze", "verify", path], capture_output=True, text=True)
+        # --man=no: the unit's manual page comes with the package, not installed here.
+        verify = subprocess.run(["systemd-analyze", "verify", "--man=no", path], capture_output=True,
+                                text=True)
         said = (verify.stdout + verify.stderr).strip()
         if verify.returncode != 0 or said:
             print(f"FAIL: systemd-analyze verify (status {verify.returncode}):\n{said}")
