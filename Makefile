@@ -1,7 +1,7 @@
 # The two commands of the Quick start, plus the builds they rest on.
 JOBS ?= $(shell nproc)
 
-.PHONY: run test bootstrap release asan tsan bench fuzz clean format
+.PHONY: run test bootstrap release asan tsan bench fuzz clean format package
 
 # The server, its checker and the browser page: no tests, no benchmarks.
 SERVED = lodestar lodestar-check web_client
@@ -25,6 +25,15 @@ test: bootstrap
 
 bootstrap:
 	@scripts/bootstrap
+
+# The Debian package of the release build (README, "Installing"), checked by
+# lintian.
+package: bootstrap
+	cmake --preset release >/dev/null
+	cmake --build --preset release -j $(JOBS) --target $(SERVED)
+	cd build/release && cpack
+	lintian --fail-on error build/release/package/lodestar_*.deb
+	@ls build/release/package/lodestar_*.deb
 
 release: bootstrap
 	cmake --preset release >/dev/null

@@ -14,6 +14,15 @@ if(LODESTAR_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
+# Readiness and reload told to systemd (src/server/notify.cpp); without
+# libsystemd-dev the server builds and tells nothing.
+add_library(systemd_notify INTERFACE)
+pkg_check_modules(SYSTEMD QUIET IMPORTED_TARGET libsystemd)
+if(SYSTEMD_FOUND)
+  target_link_libraries(systemd_notify INTERFACE PkgConfig::SYSTEMD)
+  target_compile_definitions(systemd_notify INTERFACE LODESTAR_HAVE_SYSTEMD=1)
+endif()
+
 # Standalone Asio is header-only; only comms, event and server include it.
 add_library(asio INTERFACE)
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)

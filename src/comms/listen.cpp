@@ -2,7 +2,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <utility>
 
 #include "comms/admission.h"
@@ -42,6 +44,17 @@ std::unique_ptr<Frontend> newDialogue(logging::Conn log, std::shared_ptr<has::Wr
   return std::make_unique<dialogue>(std::move(log), std::move(output), host);
 }
 
+// The client page's directory: installed, beside the binary's own directory
+// (/usr/bin/lodestar: /usr/share/lodestar/web), else the build tree's.
+std::string webDir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const auto binary = fs::read_symlink("/proc/self/exe", ec);
+  if (ec) return LODESTAR_WEB_DIR;
+  const auto installed = (binary.parent_path() / LODESTAR_WEB_INSTALLED).lexically_normal();
+  return fs::is_directory(installed, ec) ? installed.string() : LODESTAR_WEB_DIR;
+}
+
 // Sets up the TLS and web listeners that are switched on, counting from
 // `next`, and returns the count for the plain listener, which comes last:
 // its log line tells that all are up.
@@ -57,8 +70,8 @@ Numbers openSecure(std::string_view host, std::uint64_t next) {
     }
   }
   if (!config::Server.WebPort.Off()) {
-    OpenWith(host, config::Server.WebPort.Text(), "web ",
-             WebAccepted(newDialogue, LODESTAR_WEB_DIR), numbers);
+    OpenWith(host, config::Server.WebPort.Text(), "web ", WebAccepted(newDialogue, webDir()),
+             numbers);
   }
   return numbers;
 }

@@ -75,6 +75,7 @@ std::vector<std::string> Configure(std::string_view argument) {
   const recordjar::Jar jar = recordjar::Read(file.in, freeText);
   file.in.close();
   auto problems = Apply(jar);
+  if (Debug.JournalLog && logging::StderrIsJournal()) logging::LeaveTimesToJournal();
   LOG("Data Path: {}", Server.DataDir);
 
   const CheckResult check = filesystemCheck(Server.DataDir);

@@ -284,6 +284,7 @@ std::vector<Row> table() {
     row("Login.Resume", &L::Resume, false, decode::Boolean, any, "enter the game where the character was saved"),
     row("Login.Welcome", &L::Welcome, "", decode::String, any, "a line sent after the welcome of a login or a new account"),
     row("Debug.LongLog", &D::LongLog, false, decode::Boolean, any, "keep the long log format after start-up"),
+    row("Debug.JournalLog", &D::JournalLog, false, decode::Boolean, any, "no date and time in log lines when standard error is the systemd journal"),
     row("Debug.Panic", &D::Panic, false, decode::Boolean, any, "a fault in a client ends the process"),
     row("Debug.AllowDump", &D::AllowDump, false, decode::Boolean, any, "enable #DUMP"),
     row("Debug.AllowDebug", &D::AllowDebug, false, decode::Boolean, any, "enable #DEBUG"),

@@ -97,6 +97,7 @@ struct LoginGroup {
 struct DebugGroup {
   DebugGroup();
   bool LongLog{};
+  bool JournalLog{};  // no date and time in the log when standard error is the journal
   bool Panic{};
   bool AllowDump{};
   bool AllowDebug{};

@@ -3,8 +3,13 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 
 #include "locks/mutex.h"
@@ -14,6 +19,11 @@ namespace {
 
 constexpr const char* longPattern = "%Y/%m/%d %H:%M:%S.%f %s:%#: %v";
 constexpr const char* shortPattern = "%Y/%m/%d %H:%M:%S %v";
+constexpr const char* longJournalPattern = "%s:%#: %v";
+constexpr const char* shortJournalPattern = "%v";
+
+std::atomic<bool> longNow{true};
+std::atomic<bool> timeless{false};
 
 // Makes the process logger on first use, so logging works before start-up
 // has chosen a format (and in tests that never do).
@@ -49,8 +59,30 @@ const bool initialised = (processLogger(), true);
 
 }  // namespace
 
-void UseLongFormat() { processLogger().set_pattern(longPattern, spdlog::pattern_time_type::utc); }
-void UseShortFormat() { processLogger().set_pattern(shortPattern, spdlog::pattern_time_type::utc); }
+void UseLongFormat() {
+  longNow = true;
+  processLogger().set_pattern(timeless ? longJournalPattern : longPattern,
+                              spdlog::pattern_time_type::utc);
+}
+
+void UseShortFormat() {
+  longNow = false;
+  processLogger().set_pattern(timeless ? shortJournalPattern : shortPattern,
+                              spdlog::pattern_time_type::utc);
+}
+
+bool StderrIsJournal() {
+  const char* named = std::getenv("JOURNAL_STREAM");
+  unsigned long long device = 0, inode = 0;
+  if (!named || std::sscanf(named, "%llu:%llu", &device, &inode) != 2) return false;
+  struct stat st {};
+  return ::fstat(STDERR_FILENO, &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+void LeaveTimesToJournal() {
+  timeless = true;
+  longNow ? UseLongFormat() : UseShortFormat();
+}
 
 void WriteToStderr(bool on) {
   processLogger();

@@ -18,6 +18,13 @@ namespace logging {
 void UseLongFormat();
 // "2026/12/20 22:47:01 message"
 void UseShortFormat();
+// Whether standard error is the systemd journal's stream (JOURNAL_STREAM
+// names its device and inode), which stamps each line with its own time.
+bool StderrIsJournal();
+// From now on both formats leave out the date and time (the journal's own
+// stamp, at microseconds, takes their place): "file.cpp:12: message" and
+// "message".
+void LeaveTimesToJournal();
 // Writes messages to standard error when `on` (the default), or no longer;
 // captures get them either way. For tools that print a report of their own.
 void WriteToStderr(bool on);

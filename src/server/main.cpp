@@ -18,6 +18,7 @@
 #include "message/pool.h"
 #include "players/write.h"
 #include "server/memory.h"
+#include "server/notify.h"
 #include "server/reboot.h"
 #include "server/reboot_check.h"
 #include "server/shutdown.h"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   server::ServeMetrics();
+  server::NotifyReady();
   exec::Run();
   return EXIT_SUCCESS;
 }

@@ -22,6 +22,7 @@
 #include "exec/pool.h"
 #include "logging/log.h"
 #include "players/kept.h"
+#include "server/notify.h"
 #include "server/reboot.h"
 #include "stats/players.h"
 
@@ -175,12 +176,15 @@ std::unique_lock<std::mutex> HoldSignals() { return std::unique_lock(reader().mu
 
 bool BeginReboot() {
   auto expected = phase::running;
-  return now.compare_exchange_strong(expected, phase::rebooting);
+  if (!now.compare_exchange_strong(expected, phase::rebooting)) return false;
+  NotifyReloading();
+  return true;
 }
 
 void EndReboot() {
   auto expected = phase::rebooting;
   if (!now.compare_exchange_strong(expected, phase::running)) return;
+  NotifyReady();
   auto& r = reader();
   std::lock_guard lock(r.mu);
   if (std::exchange(r.paused, false)) awaitSignal();
@@ -190,6 +194,7 @@ bool Shutdown(std::string_view why) {
   auto expected = phase::running;
   if (!now.compare_exchange_strong(expected, phase::shuttingDown)) return false;
   LOG("Shutting down: {}", why);
+  NotifyStopping();
   comms::StopAccepting();
   LOG("Shutdown: no longer accepting connections");
   LOG("Shutdown: closing {} connections, {} players in the world", comms::Connections(),
