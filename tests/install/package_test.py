@@ -25,7 +25,7 @@ import urllib.request
 
 from lodestar_session import Failure, Player, Server, check, free_port
 
-WEB = ["index.html", "client.js", "client.css", "xterm.js", "xterm.css", "addon-fit.js"]
+WEB = ["index.html", "client.js", "telnet.js", "client.css", "xterm.js", "xterm.css", "addon-fit.js"]
 LINKS = {
     "var/lib/lodestar/config.ykd": "/etc/lodestar/config.ykd",
     "var/lib/lodestar/zones": "/usr/share/lodestar/zones",
