@@ -70,14 +70,16 @@ class player final : public comms::testing::Terminal {
   std::unique_ptr<comms::testing::Inflate> stream;
 };
 
-// Answers each of `lines` once the prompt came; false when one did not.
+// Answers each of `lines` once the prompt came; false when one did not or
+// the last did not show a location (its name in cyan): not in the game.
 bool dialogue(player& p, const std::vector<std::string>& lines) {
   for (const auto& line : lines) {
     if (!p.ReadUntil(prompt, std::chrono::seconds(5))) return false;
     p.Take();
     p.Send(line + "\n");
   }
-  return p.ReadUntil(prompt, std::chrono::seconds(5));
+  return p.ReadUntil(prompt, std::chrono::seconds(5)) &&
+         p.Received().find("\033[36m") != std::string::npos;
 }
 
 // Reads deliveries (each up to its prompt) until the LOOK's reply, the one
