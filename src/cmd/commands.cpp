@@ -5,6 +5,7 @@
 
 #include "cmd/handler.h"
 #include "cmd/socials.h"
+#include "config/settings.h"
 
 namespace cmd {
 namespace {
@@ -48,6 +49,9 @@ void commands::process(state& s) {
       for (std::size_t pad = width - w.size() + gutter; pad > 0; --pad) line += visibleSpace;
     }
     s.msg.Actor->Send(line);
+  }
+  if (config::Commands.Interact) {
+    s.msg.Actor->SendInfo("Things may have verbs of their own: try what a thing suggests (RING BELL).");
   }
   s.ok = true;
 }

@@ -135,6 +135,9 @@ struct CommandsGroup {
   // QUIT says of each world object that it goes back where it belongs,
   // instead of that the player junks it.
   bool QuitGoesBack{};
+  // ASK, TALK, LOCK, UNLOCK and KNOCK are commands, and COMMANDS says that
+  // things may have verbs of their own.
+  bool Interact{};
 };
 
 // How players name Things.

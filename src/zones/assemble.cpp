@@ -174,6 +174,35 @@ void weigh(Zone& z) {
     z.sizes.emplace(ref, TemplateSize{sizes.Of(t.thing), t.ordinal, t.line});
 }
 
+// Points every GIVE effect of a template's verbs and reactions at a stored
+// copy of the template it names, made once per template.
+void linkGifts(Zone& z) {
+  LOG("  Linking gifts");
+  for (const auto& [sref, s] : z.store) {
+    const At place(z, s);
+    for (auto* answers : {attr::FindVerbs(s.thing).get(), attr::FindHears(s.thing).get(),
+                          attr::FindGiven(s.thing).get()}) {
+      for (auto* r : answers->Linkable()) {
+        for (auto& e : r->effects) {
+          if (e.kind != has::Effect::Kind::give) continue;
+          auto& gift = z.gifts[e.arg];
+          if (!gift) {
+            const auto t = z.store.find(e.arg);
+            if (t == z.store.end()) {
+              LOG("Invalid GIVE reference: ref not found {}", e.arg);
+              z.gifts.erase(e.arg);
+              continue;
+            }
+            gift = t->second.thing->Copy();
+            gift->NotUnique();
+          }
+          e.proto = gift;
+        }
+      }
+    }
+  }
+}
+
 void checkExits(Zone& z) {
   LOG("  Checking exits");
   for (const auto& [ref, l] : z.locations) inventoryOf(l.thing);
@@ -268,6 +297,7 @@ void assemble(Zone& zone, std::uint64_t& placed) {
   linkStoreInventories(zone);
   linkStoreLocations(zone);
   weigh(zone);
+  linkGifts(zone);
   checkExits(zone);
   linkExits(zone);
   copyInventories(zone, placed);

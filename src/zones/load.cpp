@@ -276,6 +276,7 @@ const std::map<std::string, Zone>& Zones() { return loaded; }
 void Reset() {
   for (auto& [zref, z] : loaded) {
     for (auto& [lref, l] : z.locations) l.thing->Free();
+    for (auto& [ref, gift] : z.gifts) gift->Free();
   }
   loaded.clear();
   IndexPlaces();

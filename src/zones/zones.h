@@ -54,6 +54,9 @@ struct Zone {
   std::map<std::string, TemplateSize> sizes;
   // Placed copies whose timed action starts when loading has finished.
   std::vector<std::shared_ptr<has::Thing>> actors;
+  // A stored copy of each template a GIVE effect hands out, not placed and
+  // not counted: what the effects copy from for the life of the world.
+  std::map<std::string, std::shared_ptr<has::Thing>> gifts;
 };
 
 // Loads the whole world from DataDir/zones/*.ykd; a world without any

@@ -1,0 +1,117 @@
+#include "cmd/internal/answer.h"
+
+#include "attr/exits.h"
+#include "attr/find.h"
+#include "cmd/junk.h"
+#include "text/text.h"
+
+namespace cmd::internal {
+namespace {
+
+using Kind = has::Effect::Kind;
+
+bool isDoorEffect(Kind k) {
+  return k == Kind::open || k == Kind::close || k == Kind::lock || k == Kind::unlock;
+}
+
+// The door answering to `alias` in the actor's location; nullptr when none.
+std::shared_ptr<has::Thing> doorHere(const state& s, const std::string& alias) {
+  if (!s.where) return nullptr;
+  auto t = s.where->Search(alias);
+  return t && attr::FindDoor(t)->Found() ? t : nullptr;
+}
+
+std::shared_ptr<has::Inventory> farSide(const state& s, const std::shared_ptr<has::Thing>& door) {
+  return attr::FindExits(s.where->Parent())->LeadsTo(attr::FindDoor(door)->GetDirection());
+}
+
+void workDoor(state& s, Kind kind, const std::shared_ptr<has::Thing>& thing) {
+  auto door = attr::FindDoor(thing);
+  const bool wasOpen = door->Opened(), wasLocked = door->Locked();
+  switch (kind) {
+    case Kind::open:
+      door->Open();
+      break;
+    case Kind::close:
+      door->Close();
+      break;
+    case Kind::lock:
+      door->Lock();
+      break;
+    default:
+      door->Unlock();
+      break;
+  }
+  const char* moved = door->Opened() != wasOpen ? (door->Opened() ? " opens." : " closes.")
+                      : door->Locked() != wasLocked
+                          ? (door->Locked() ? " locks with a click." : " unlocks with a click.")
+                          : nullptr;
+  if (!moved) return;
+  if (auto far = farSide(s, thing)) {
+    if (auto* b = s.msg.Observers.Find(far.get())) {
+      b->SendInfo(text::TitleFirst(attr::FindName(thing)->GetName("something")), moved);
+    }
+  }
+}
+
+}  // namespace
+
+bool Holds(const has::Response& r, const Answering& a) {
+  if (!r.needs.empty() && !attr::FindInventory(a.receiver)->Search(r.needs)) return false;
+  const auto state = attr::FindStates(a.owner)->Current();
+  if (!r.inState.empty() && state != r.inState) return false;
+  if (!r.notInState.empty() && state == r.notInState) return false;
+  return true;
+}
+
+bool LockEffects(state& s, const has::Response& r, const Answering& a) {
+  const auto asked = s.locks.size();
+  for (const auto& e : r.effects) {
+    if (e.kind == Kind::gone && a.used && !attr::FindNarrative(a.used)->Found()) {
+      lockOrigins(s, a.used);
+    } else if (isDoorEffect(e.kind)) {
+      if (auto door = doorHere(s, e.arg)) s.AddLock(farSide(s, door));
+    } else if (e.kind == Kind::go && s.where) {
+      if (auto d = attr::NormalizeDirection(e.arg)) {
+        s.AddLock(attr::FindExits(s.where->Parent())->LeadsTo(*d));
+      }
+    }
+  }
+  return s.locks.size() != asked;
+}
+
+void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
+  const has::Effect* go = nullptr;
+  for (const auto& e : r.effects) {
+    switch (e.kind) {
+      case Kind::gone:
+        if (a.used && !attr::FindNarrative(a.used)->Found()) dispose(a.used);
+        break;
+      case Kind::give:
+        if (auto proto = e.proto.lock()) {
+          auto copy = proto->Copy();
+          auto into = attr::FindInventory(a.receiver);
+          into->Add(copy);
+          into->Enable(copy);
+          if (a.receiver != s.actor) {
+            s.msg.Participant->SendGood(
+                text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")), " gives you ",
+                attr::FindName(copy)->GetName("something"), ".");
+          }
+        }
+        break;
+      case Kind::become:
+        attr::FindStates(a.owner)->Become(e.arg);
+        break;
+      case Kind::go:
+        go = &e;
+        break;
+      default:
+        if (auto door = doorHere(s, e.arg)) workDoor(s, e.kind, door);
+        break;
+    }
+  }
+  if (go) s.scriptAll({"GO", go->arg});
+}
+
+}  // namespace cmd::internal
