@@ -69,6 +69,15 @@ std::string readPart(std::string_view part, has::Response& r) {
   return fmt::format("unknown condition or effect {}", text::Quote(part));
 }
 
+bool isKeyword(std::string_view part) {
+  const auto word = text::ToUpper(part.substr(0, part.find(' ')));
+  if (word == "ELSE" || word == "NEEDS" || word == "IF" || word == "UNLESS") return true;
+  for (const auto& e : effectWords) {
+    if (e.word == word) return true;
+  }
+  return false;
+}
+
 constexpr std::string_view kindName(has::Set set) {
   return set == has::Set::Verbs ? "Verbs" : set == has::Set::Hears ? "Hears" : "Given";
 }
@@ -85,7 +94,8 @@ has::Response ParseResponse(std::string_view text, bool reaction, std::string& p
     return r;
   }
   std::size_t i = 1;
-  if (!reaction && parts.size() > 1) r.others = std::move(parts[i++]);
+  // A verb's second part is what the others see, unless it is a condition or an effect.
+  if (!reaction && parts.size() > 1 && !isKeyword(parts[1])) r.others = std::move(parts[i++]);
   for (; i < parts.size() && problem.empty(); ++i) problem = readPart(parts[i], r);
   return r;
 }

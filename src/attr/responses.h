@@ -4,8 +4,8 @@
 //
 //   RING→You haul on the rope. | hauls on the bell rope. | NEEDS TAPER | BECOME RUNG
 //
-// A verb's first part is what the actor sees and its second what the others
-// see after the actor's name; a reaction's first part is the command line the
+// A verb's first part is what the actor sees and its second, unless it is a
+// condition or an effect, what the others see after the actor's name; a reaction's first part is the command line the
 // person runs. Then conditions (NEEDS <alias>, IF <state>, UNLESS <state>,
 // ELSE <text>) and at most four effects (GONE, GIVE <template>, OPEN, CLOSE,
 // LOCK or UNLOCK <door>, BECOME <state>, GO <direction>).

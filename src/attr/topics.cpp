@@ -7,7 +7,7 @@
 
 namespace attr {
 namespace {
-constexpr std::string_view anything = "*";
+constexpr std::string_view anything = "ANYTHING";
 }  // namespace
 
 Topics::Topics(std::map<std::string, std::string, std::less<>> answers, bool null)

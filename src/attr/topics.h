@@ -1,6 +1,6 @@
 // Topics (field "topics"): what a person answers when asked about each
-// topic, and with `*` the answer to anything else and to TALK TO, such as
-// `REEF→"The reef? Lodestone, all of it." : *→Tobias shrugs.`.
+// topic, and under ANYTHING the answer to anything else and to TALK TO, such
+// as `REEF→"The reef? Lodestone, all of it."` and `: ANYTHING→Tobias shrugs.`.
 //
 // Thread safety: topics never change after construction; reading needs no lock.
 #pragma once
@@ -18,7 +18,7 @@ namespace attr {
 
 class Topics final : public Attribute, public has::Topics {
  public:
-  // `answers` by upper-case topic, the default under "*"; `null` marks the prototype.
+  // `answers` by upper-case topic, the default under "ANYTHING"; `null` marks the prototype.
   explicit Topics(std::map<std::string, std::string, std::less<>> answers, bool null = false);
   Topics(const Topics&) = delete;
   Topics& operator=(const Topics&) = delete;

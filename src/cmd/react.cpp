@@ -1,7 +1,7 @@
 // $REACT HEARS|GIVEN <word> <player UID>: a person's reaction, run as the
 // person's own command a second after a player said the word or gave the
 // Thing: its command line heard by everyone, then its effects, GIVE handing
-// to the player.
+// to the player in sight of the room.
 #include <cctype>
 #include <utility>
 
@@ -75,7 +75,6 @@ void react::process(state& s) {
   const auto asked = s.locks.size();
   s.scriptAll({r->line});
   if (s.locks.size() != asked) return;
-  s.participant = player;
   internal::ApplyEffects(s, *r, a);
   s.ok = true;
 }

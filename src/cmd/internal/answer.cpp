@@ -93,10 +93,11 @@ void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
           auto into = attr::FindInventory(a.receiver);
           into->Add(copy);
           into->Enable(copy);
-          if (a.receiver != s.actor) {
-            s.msg.Participant->SendGood(
-                text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")), " gives you ",
-                attr::FindName(copy)->GetName("something"), ".");
+          if (a.receiver != s.actor) {  // a reaction: the whole room sees the reward
+            s.msg.Observer->SendInfo(
+                text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")), " gives ",
+                attr::FindName(copy)->GetName("something"), " to ",
+                attr::FindName(a.receiver)->GetName("someone"), ".");
           }
         }
         break;
