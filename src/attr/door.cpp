@@ -156,8 +156,8 @@ std::vector<std::string> Door::Dump() const {
                     text::Quote(text::FormatDuration(s.timing.after)),
                     text::Quote(text::FormatDuration(s.timing.jitter)), s.initOpen, s.open)));
   if (!s.key.empty()) {
-    lines.push_back(DumpFmt("{}", DumpFmt("Key: {} Init locked: {} Locked: {}",
-                                          text::Quote(s.key), s.initLocked, s.locked)));
+    lines.push_back(DumpFmt("{}", DumpFmt("Key: {} Init locked: {} Locked: {}", text::Quote(s.key),
+                                          s.initLocked, s.locked)));
   }
   lines.push_back(DumpFmt("{}", DumpFmt("{}", s.pending.Ident())));
   return lines;

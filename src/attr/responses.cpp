@@ -32,18 +32,19 @@ struct effectWord {
   bool takesArg;
 };
 constexpr effectWord effectWords[] = {
-    {"GONE", has::Effect::Kind::gone, false},     {"GIVE", has::Effect::Kind::give, true},
-    {"OPEN", has::Effect::Kind::open, true},      {"CLOSE", has::Effect::Kind::close, true},
-    {"LOCK", has::Effect::Kind::lock, true},      {"UNLOCK", has::Effect::Kind::unlock, true},
-    {"BECOME", has::Effect::Kind::become, true},  {"GO", has::Effect::Kind::go, true},
+    {"GONE", has::Effect::Kind::gone, false},    {"GIVE", has::Effect::Kind::give, true},
+    {"OPEN", has::Effect::Kind::open, true},     {"CLOSE", has::Effect::Kind::close, true},
+    {"LOCK", has::Effect::Kind::lock, true},     {"UNLOCK", has::Effect::Kind::unlock, true},
+    {"BECOME", has::Effect::Kind::become, true}, {"GO", has::Effect::Kind::go, true},
 };
 
 // One condition or effect into `r`; a problem's description, else empty.
 std::string readPart(std::string_view part, has::Response& r) {
   const auto space = part.find(' ');
   const auto word = text::ToUpper(part.substr(0, space));
-  const auto rest = space == std::string_view::npos ? std::string()
-                                                   : std::string(text::TrimSpace(part.substr(space)));
+  const auto rest = space == std::string_view::npos
+                        ? std::string()
+                        : std::string(text::TrimSpace(part.substr(space)));
   if (word == "ELSE") {
     if (rest.empty()) return "ELSE needs the text the actor sees";
     r.orElse = rest;
@@ -131,8 +132,8 @@ std::shared_ptr<has::Attribute> Responses::Copy() const {
 }
 
 std::vector<std::string> Responses::Dump() const {
-  std::vector<std::string> lines{DumpFmt("{} {} answers:", Ident(this, "*attr.Responses"),
-                                         table ? table->size() : 0)};
+  std::vector<std::string> lines{
+      DumpFmt("{} {} answers:", Ident(this, "*attr.Responses"), table ? table->size() : 0)};
   for (const auto& [w, text] : raw) {
     lines.push_back(DumpFmt("{}", DumpFmt("{}: {}", text::Quote(w), text::Quote(text))));
   }
@@ -166,12 +167,12 @@ std::string_view ResponsesField(has::Set set) {
 }
 
 std::shared_ptr<has::Responses> null::Responses(has::Set set) {
-  static const auto verbs = std::make_shared<attr::Responses>(has::Set::Verbs, nullptr,
-                                                              std::map<std::string, std::string>{}, true);
-  static const auto hears = std::make_shared<attr::Responses>(has::Set::Hears, nullptr,
-                                                              std::map<std::string, std::string>{}, true);
-  static const auto given = std::make_shared<attr::Responses>(has::Set::Given, nullptr,
-                                                              std::map<std::string, std::string>{}, true);
+  static const auto verbs = std::make_shared<attr::Responses>(
+      has::Set::Verbs, nullptr, std::map<std::string, std::string>{}, true);
+  static const auto hears = std::make_shared<attr::Responses>(
+      has::Set::Hears, nullptr, std::map<std::string, std::string>{}, true);
+  static const auto given = std::make_shared<attr::Responses>(
+      has::Set::Given, nullptr, std::map<std::string, std::string>{}, true);
   return set == has::Set::Verbs ? verbs : set == has::Set::Hears ? hears : given;
 }
 

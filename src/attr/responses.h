@@ -5,8 +5,8 @@
 //   RING→You haul on the rope. | hauls on the bell rope. | NEEDS TAPER | BECOME RUNG
 //
 // A verb's first part is what the actor sees and its second, unless it is a
-// condition or an effect, what the others see after the actor's name; a reaction's first part is the command line the
-// person runs. Then conditions (NEEDS <alias>, IF <state>, UNLESS <state>,
+// condition or an effect, what the others see after the actor's name; a reaction's first part is
+// the command line the person runs. Then conditions (NEEDS <alias>, IF <state>, UNLESS <state>,
 // ELSE <text>) and at most four effects (GONE, GIVE <template>, OPEN, CLOSE,
 // LOCK or UNLOCK <door>, BECOME <state>, GO <direction>).
 //
@@ -37,8 +37,8 @@ class Responses final : public Attribute, public has::Responses {
  public:
   using Table = std::map<std::string, has::Response, std::less<>>;
   // `set` is Verbs, Hears or Given; `raw` keeps each entry as written.
-  Responses(has::Set set, std::shared_ptr<Table> table,
-            std::map<std::string, std::string> raw, bool null = false);
+  Responses(has::Set set, std::shared_ptr<Table> table, std::map<std::string, std::string> raw,
+            bool null = false);
   Responses(const Responses&) = delete;
   Responses& operator=(const Responses&) = delete;
 

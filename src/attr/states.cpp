@@ -53,7 +53,8 @@ void* States::OfferSet(has::Set set) noexcept {
 }
 
 std::shared_ptr<has::States> null::States() {
-  static const auto n = std::make_shared<attr::States>(std::map<std::string, std::string, std::less<>>{}, true);
+  static const auto n =
+      std::make_shared<attr::States>(std::map<std::string, std::string, std::less<>>{}, true);
   return n;
 }
 

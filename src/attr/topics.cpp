@@ -55,7 +55,8 @@ std::shared_ptr<has::Attribute> Topics::Unmarshal(std::string_view raw) const {
 void* Topics::OfferSet(has::Set) noexcept { return static_cast<has::Topics*>(this); }
 
 std::shared_ptr<has::Topics> null::Topics() {
-  static const auto n = std::make_shared<attr::Topics>(std::map<std::string, std::string, std::less<>>{}, true);
+  static const auto n =
+      std::make_shared<attr::Topics>(std::map<std::string, std::string, std::less<>>{}, true);
   return n;
 }
 

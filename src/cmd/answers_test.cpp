@@ -136,8 +136,8 @@ TEST_F(AnswersTest, ConditionsAndStates) {
   EXPECT_EQ(Type(ann, "LIGHT CANDLE"), Says(red, "You have nothing to light it with."));
   Carry(ann, "match");
   EXPECT_EQ(Type(ann, "LIGHT CANDLE"), Says(green, "You light the candle."));
-  EXPECT_EQ(Type(ann, "EXAMINE CANDLE"), "\033[0mYou examine a candle. It burns brightly.\n" +
-                                             std::string(testing::prompt));
+  EXPECT_EQ(Type(ann, "EXAMINE CANDLE"),
+            "\033[0mYou examine a candle. It burns brightly.\n" + std::string(testing::prompt));
   EXPECT_EQ(Type(ann, "LIGHT CANDLE"), Says(red, "You have nothing to light it with."))
       << "UNLESS LIT fails once lit";
 }
@@ -158,16 +158,15 @@ TEST_F(AnswersTest, ADoorEffectOpensTheDoor) {
 }
 
 TEST_F(AnswersTest, TopicsAndTalk) {
-  EXPECT_EQ(Type(ann, "ASK SAGE ABOUT REEF"), "\033[0m\"Lodestone,\" says the sage.\n" +
-                                                  std::string(testing::prompt));
+  EXPECT_EQ(Type(ann, "ASK SAGE ABOUT REEF"),
+            "\033[0m\"Lodestone,\" says the sage.\n" + std::string(testing::prompt));
   EXPECT_EQ(bob.out->Take(), testing::Heard("You see Ann ask the sage about reef."));
   EXPECT_EQ(Type(ann, "ASK SAGE ABOUT WEATHER"),
             "\033[0mThe sage shrugs.\n" + std::string(testing::prompt));
   EXPECT_EQ(Type(ann, "TALK TO SAGE"), "\033[0mThe sage shrugs.\n" + yellow +
                                            "You could ask the sage about: reef.\n" +
                                            std::string(testing::prompt));
-  EXPECT_EQ(Type(ann, "ASK BELL ABOUT REEF"),
-            Says(yellow, "You get no answer from the bell."));
+  EXPECT_EQ(Type(ann, "ASK BELL ABOUT REEF"), Says(yellow, "You get no answer from the bell."));
 }
 
 TEST_F(AnswersTest, TheNewCommandsAreUnknownWithoutTheSetting) {

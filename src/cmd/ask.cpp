@@ -77,8 +77,8 @@ void talk::process(state& s) {
   auto topics = attr::FindTopics(who);
   if (auto hello = topics->Greeting(); !hello.empty()) s.msg.Actor->Send(hello);
   if (auto subjects = topics->Subjects(); !subjects.empty()) {
-    s.msg.Actor->SendInfo("You could ask ", shown, " about: ", fmt::format("{}", fmt::join(subjects, ", ")),
-                          ".");
+    s.msg.Actor->SendInfo("You could ask ", shown,
+                          " about: ", fmt::format("{}", fmt::join(subjects, ", ")), ".");
   }
   s.msg.Observer->SendInfo("You see ", actorName(s), " talk to ", shown, ".");
   s.ok = true;

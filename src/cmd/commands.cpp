@@ -51,7 +51,8 @@ void commands::process(state& s) {
     s.msg.Actor->Send(line);
   }
   if (config::Commands.Interact) {
-    s.msg.Actor->SendInfo("Things may have verbs of their own: try what a thing suggests (RING BELL).");
+    s.msg.Actor->SendInfo(
+        "Things may have verbs of their own: try what a thing suggests (RING BELL).");
   }
   s.ok = true;
 }

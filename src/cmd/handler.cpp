@@ -77,9 +77,9 @@ const Table& handlers() {
 
 // The handlers that are commands only with Commands.Interact.
 bool offered(Handler h) {
-  return config::Commands.Interact || (h != ask::process && h != talk::process &&
-                                       h != lock::process && h != unlock::process &&
-                                       h != knock::process);
+  return config::Commands.Interact ||
+         (h != ask::process && h != talk::process && h != lock::process && h != unlock::process &&
+          h != knock::process);
 }
 
 }  // namespace

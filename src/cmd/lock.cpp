@@ -44,8 +44,8 @@ void work(state& s, bool locking) {
   std::shared_ptr<has::Inventory> far;
   std::string name;
   const char* verb = locking ? "lock" : "unlock";
-  auto what = doorNamed(s, verb, locking ? "What did you want to lock?" : "What did you want to unlock?",
-                        far, name);
+  auto what = doorNamed(
+      s, verb, locking ? "What did you want to lock?" : "What did you want to unlock?", far, name);
   if (!what) return;
   auto door = attr::FindDoor(what);
   const auto title = text::TitleFirst(name);
@@ -55,7 +55,7 @@ void work(state& s, bool locking) {
   }
   auto& there = farBuffer(s, far);
   if (what == s.actor) {  // its reset
-    const char* moved = !locking ? " unlocks with a click."
+    const char* moved = !locking         ? " unlocks with a click."
                         : door->Opened() ? " swings shut and locks."
                                          : " locks with a click.";
     locking ? door->Lock() : door->Unlock();
@@ -74,8 +74,8 @@ void work(state& s, bool locking) {
   }
   locking ? door->Lock() : door->Unlock();
   s.msg.Actor->SendGood("You ", verb, " ", name, ".");
-  s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " ",
-                           verb, "s ", name, ".");
+  s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " ", verb,
+                           "s ", name, ".");
   there.SendInfo(title, locking ? " locks with a click." : " unlocks with a click.");
   s.ok = true;
 }

@@ -17,8 +17,9 @@ namespace {
 
 void queue(const std::shared_ptr<has::Thing>& person, std::string_view kind, std::string_view word,
            const std::shared_ptr<has::Thing>& player) {
-  event::Queue(person, "$REACT " + std::string(kind) + " " + std::string(word) + " " + player->UID(),
-               {}, {});
+  event::Queue(person,
+               "$REACT " + std::string(kind) + " " + std::string(word) + " " + player->UID(), {},
+               {});
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ class Thing;
 struct Effect {
   enum class Kind { gone, give, open, close, lock, unlock, become, go };
   Kind kind = Kind::gone;
-  std::string arg;  // GIVE: the template; door effects: the door's alias; BECOME: the state; GO: the direction
+  std::string arg;  // GIVE: the template; door effects: the door's alias; BECOME: the state; GO:
+                    // the direction
   // GIVE: the template's stored copy, linked by zone loading; empty until
   // then. Not owned: the loader keeps the copies for the life of the world.
   std::weak_ptr<Thing> proto;
@@ -29,10 +30,10 @@ struct Effect {
 // One verb, topic-less reaction or answer: a line, what the others see, the
 // conditions that must hold and the effects that follow.
 struct Response {
-  std::string line;    // a verb: what the actor sees; a reaction: the person's command line
-  std::string others;  // a verb: what the others see after the actor's name; may be empty
-  std::string orElse;  // what the actor sees when a condition fails; may be empty
-  std::string needs;   // the alias of a Thing the actor must carry; may be empty
+  std::string line;        // a verb: what the actor sees; a reaction: the person's command line
+  std::string others;      // a verb: what the others see after the actor's name; may be empty
+  std::string orElse;      // what the actor sees when a condition fails; may be empty
+  std::string needs;       // the alias of a Thing the actor must carry; may be empty
   std::string inState;     // the state the Thing must be in; may be empty
   std::string notInState;  // the state the Thing must not be in; may be empty
   std::vector<Effect> effects;

@@ -94,10 +94,9 @@ void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
           into->Add(copy);
           into->Enable(copy);
           if (a.receiver != s.actor) {  // a reaction: the whole room sees the reward
-            s.msg.Observer->SendInfo(
-                text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")), " gives ",
-                attr::FindName(copy)->GetName("something"), " to ",
-                attr::FindName(a.receiver)->GetName("someone"), ".");
+            s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")),
+                                     " gives ", attr::FindName(copy)->GetName("something"), " to ",
+                                     attr::FindName(a.receiver)->GetName("someone"), ".");
           }
         }
         break;
