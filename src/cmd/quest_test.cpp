@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <memory>
 #include <thread>
 
 #include "attr/find.h"
@@ -11,6 +13,7 @@
 #include "config/init.h"
 #include "config/testing.h"
 #include "event/queue.h"
+#include "exec/pool.h"
 #include "zones/zones.h"
 
 namespace cmd {
@@ -24,11 +27,17 @@ class QuestTest : public ::testing::Test {
     attr::RegisterMarshalers();
     config::Configure("data");
     zones::Load();
+    // Player files go to a scratch directory, never into the shipped data.
+    scratch = std::make_unique<config::testing::TempDir>();
+    std::filesystem::create_directories(scratch->path / "players");
+    config::Server.DataDir = scratch->path.string();
   }
   static void TearDownTestSuite() {
     zones::Reset();
     config::testing::ResetSettings();
+    scratch.reset();
   }
+  static inline std::unique_ptr<config::testing::TempDir> scratch;
   // Walks `way`, opening a closed door that blocks a step.
   static void Walk(const testing::Player& p, std::initializer_list<const char*> way) {
     for (const char* step : way) {
@@ -61,6 +70,8 @@ TEST_F(QuestTest, ANewCharacterFinishesTheQuest) {
   ASSERT_TRUE(carries(walker, "OILSKIN"));
 
   Walk(walker, {"W", "S", "S", "W", "W", "W", "W", "N", "N", "N", "E"});
+  // Dunstan's reaction is a timed event: the timers' context must run.
+  std::thread events([] { exec::Run(1); });
   event::SetScript(Script);
   const auto gave = testing::Type(walker, "GIVE OILSKIN TO DUNSTAN");
   EXPECT_NE(gave.find("You give"), std::string::npos) << gave;
@@ -69,6 +80,8 @@ TEST_F(QuestTest, ANewCharacterFinishesTheQuest) {
     std::this_thread::sleep_for(10ms);
   }
   event::SetScript(nullptr);
+  exec::Stop();
+  events.join();
   ASSERT_TRUE(carries(walker, "STRONGKEY")) << "the reward";
 
   Walk(walker, {"W", "S", "S", "S", "SW", "D"});
