@@ -4,11 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "attr/find.h"
 #include "cmd/testing.h"
 #include "config/settings.h"
 #include "config/testing.h"
+#include "players/file.h"
+#include "players/read.h"
+#include "recordjar/recordjar.h"
 #include "zones/zones.h"
 
 namespace cmd {
@@ -213,6 +219,48 @@ TEST_F(AnswersTest, APersonRewardsAGivenThing) {
   EXPECT_TRUE(attr::FindInventory(ann.thing)->Search("CRUMB"));
   EXPECT_EQ(Type(ann, "GIVE CRUMB TO SAGE"), Says(red, "You cannot give a crumb to the sage."))
       << "a thing it does not react to";
+}
+
+// The giver's file is written without the thing given to a person, and the
+// receiver's with the person's reward, as when a thing passes between players.
+TEST_F(AnswersTest, GivingToAPersonAndItsRewardAreSaved) {
+  constexpr std::string_view hash = "0123456789abcdef0123456789abcdef";
+  std::filesystem::create_directories(dir.path / "players");
+  attr::FindPlayer(ann.thing)->GetAccount().Set(std::string(hash), "digest", "salt", {});
+  const auto file = dir.path / "players" / (std::string(hash) + ".ykd");
+  const auto read = [&] {
+    std::ifstream in(file);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  Carry(ann, "key");
+  const auto key = attr::FindInventory(ann.thing)->Search("KEY")->UID();
+  Type(ann, "GIVE KEY TO SAGE");
+  ASSERT_TRUE(std::filesystem::exists(file)) << "the giver is saved";
+  EXPECT_EQ(read().find(key), std::string::npos);
+
+  Script(zones::FindPlace("ANSWERS:HALL")->Search("SAGE"), "$REACT GIVEN KEY " + ann.thing->UID());
+  const auto crumb = attr::FindInventory(ann.thing)->Search("CRUMB");
+  ASSERT_TRUE(crumb);
+  EXPECT_NE(read().find(crumb->UID()), std::string::npos) << "the reward is saved";
+}
+
+// A bun read back from a player file still hands out its crumb: its GIVE
+// names the zone's template, linked again as the character is rebuilt.
+TEST_F(AnswersTest, AThingReadBackFromAPlayerFileKeepsItsGift) {
+  auto hallInv = zones::FindPlace("ANSWERS:HALL");
+  hallInv->Lock();
+  auto bun = hallInv->Search("BUN")->Copy();
+  hallInv->Unlock();
+  testing::World::Place(bun, ann.thing);
+  attr::FindPlayer(ann.thing)->GetAccount().Set("0123456789abcdef0123456789abcdef", "digest",
+                                                "salt", {});
+  std::istringstream file(players::Compose(ann.thing, hallInv.get())->text);
+  const auto carol =
+      players::Assemble(recordjar::Read(file, "description"), "carol", logging::Conn(1));
+  ASSERT_TRUE(carol);
+  testing::World::Place(carol, hall);
+  testing::Type({carol, ann.out}, "TEAR BUN");
+  EXPECT_TRUE(attr::FindInventory(carol)->Search("CRUMB")) << "the crumb it gives";
 }
 
 }  // namespace

@@ -16,7 +16,9 @@ namespace cmd {
 namespace {
 
 // A person that reacts to `what` takes it: it goes back where the world put
-// it, as JUNK sends it, and the person's reaction follows.
+// it, as JUNK sends it, and the person's reaction follows. The giver is
+// saved without it first, as when it passes to a player; when that fails it
+// stays with the giver.
 void giveToPerson(state& s, const std::shared_ptr<has::Thing>& what,
                   const std::shared_ptr<has::Thing>& person, const std::string& name,
                   const std::string& pname, const std::string& word) {
@@ -24,6 +26,12 @@ void giveToPerson(state& s, const std::shared_ptr<has::Thing>& what,
   const auto asked = s.locks.size();
   lockOrigins(s, what);
   if (s.locks.size() != asked) return;
+  auto carry = attr::FindInventory(s.actor);
+  carry->Move(what, s.where);  // out of the giver's file; unseen while s.where is locked
+  if (!internal::SaveHandedOn(s, what)) {
+    s.where->Move(what, carry);
+    return;
+  }
   dispose(what);
   s.msg.Actor->SendGood("You give ", name, " to ", pname, ".");
   s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " give ", name,

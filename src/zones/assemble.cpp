@@ -180,26 +180,20 @@ void linkGifts(Zone& z) {
   LOG("  Linking gifts");
   for (const auto& [sref, s] : z.store) {
     const At place(z, s);
-    for (auto* answers : {attr::FindVerbs(s.thing).get(), attr::FindHears(s.thing).get(),
-                          attr::FindGiven(s.thing).get()}) {
-      for (auto* r : answers->Linkable()) {
-        for (auto& e : r->effects) {
-          if (e.kind != has::Effect::Kind::give) continue;
-          auto& gift = z.gifts[e.arg];
-          if (!gift) {
-            const auto t = z.store.find(e.arg);
-            if (t == z.store.end()) {
-              LOG("Invalid GIVE reference: ref not found {}", e.arg);
-              z.gifts.erase(e.arg);
-              continue;
-            }
-            gift = t->second.thing->Copy();
-            gift->NotUnique();
-          }
-          e.proto = gift;
+    ForEachGift(s.thing, [&](has::Effect& e) {
+      auto& gift = z.gifts[e.arg];
+      if (!gift) {
+        const auto t = z.store.find(e.arg);
+        if (t == z.store.end()) {
+          LOG("Invalid GIVE reference: ref not found {}", e.arg);
+          z.gifts.erase(e.arg);
+          return;
         }
+        gift = t->second.thing->Copy();
+        gift->NotUnique();
       }
-    }
+      e.proto = gift;
+    });
   }
 }
 
@@ -292,6 +286,18 @@ void keepZoneLinks(Zone& z) {
 }
 
 }  // namespace
+
+void ForEachGift(const std::shared_ptr<has::Thing>& thing,
+                 const std::function<void(has::Effect&)>& f) {
+  for (auto* answers :
+       {attr::FindVerbs(thing).get(), attr::FindHears(thing).get(), attr::FindGiven(thing).get()}) {
+    for (auto* r : answers->Linkable()) {
+      for (auto& e : r->effects) {
+        if (e.kind == has::Effect::Kind::give) f(e);
+      }
+    }
+  }
+}
 
 void assemble(Zone& zone, std::uint64_t& placed) {
   linkStoreInventories(zone);

@@ -97,6 +97,13 @@ std::string PlaceRef(const has::Inventory* where);
 // when there is none.
 std::shared_ptr<has::Inventory> FindPlace(std::string_view ref);
 
+// Points each GIVE effect of `thing`'s verbs and reactions that zone
+// loading did not link (a Thing read back from a player file) at the stored
+// copy of the template it names, in the first zone by reference whose GIVE
+// effects hand that template out; an effect no zone hands out gives nothing.
+// REQUIRES: `thing` is in no location yet.
+void LinkGifts(const std::shared_ptr<has::Thing>& thing);
+
 // Frees every loaded location and everything in it and forgets the zones,
 // so that Load may run again (tests and fuzzing).
 void Reset();

@@ -2,6 +2,7 @@
 
 #include "attr/exits.h"
 #include "attr/find.h"
+#include "cmd/internal/handed_on.h"
 #include "cmd/junk.h"
 #include "text/text.h"
 
@@ -93,6 +94,9 @@ void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
           auto into = attr::FindInventory(a.receiver);
           into->Add(copy);
           into->Enable(copy);
+          // Saved with the receiver at once, as a thing handed on between
+          // players is; a failed save leaves it carried, to be saved later.
+          SaveHandedOn(s, copy, a.receiver == s.actor ? nullptr : a.receiver);
           if (a.receiver != s.actor) {  // a reaction: the whole room sees the reward
             s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(a.owner)->GetName("Someone")),
                                      " gives ", attr::FindName(copy)->GetName("something"), " to ",
