@@ -20,7 +20,7 @@
 namespace cmd {
 namespace {
 
-constexpr int rounds = 200;
+constexpr int rounds = 500;
 
 constexpr std::string_view zone = R"(Zone: Contest
 Ref: CONTEST

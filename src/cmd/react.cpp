@@ -72,11 +72,12 @@ void react::process(state& s) {
   auto player = s.where->Search(s.words[2]);
   if (!r || !player) return;  // the player has left
   const internal::Answering a{s.actor, nullptr, player};
-  if (!internal::Holds(*r, a) || internal::LockEffects(s, *r, a)) return;
+  internal::Doors doors;
+  if (!internal::Holds(*r, a) || internal::LockEffects(s, *r, a, doors)) return;
   const auto asked = s.locks.size();
   s.scriptAll({r->line});
   if (s.locks.size() != asked) return;
-  internal::ApplyEffects(s, *r, a);
+  internal::ApplyEffects(s, *r, a, doors);
   s.ok = true;
 }
 

@@ -46,13 +46,14 @@ bool OfferVerb(state& s) {
     s.msg.Actor->SendBad(r.orElse.empty() ? "Nothing happens." : r.orElse);
     return true;
   }
-  if (internal::LockEffects(s, r, a)) return true;
+  internal::Doors doors;
+  if (internal::LockEffects(s, r, a, doors)) return true;
   s.msg.Actor->SendGood(r.line);
   if (!r.others.empty()) {
     s.msg.Observer->SendInfo(text::TitleFirst(attr::FindName(s.actor)->GetName("Someone")), " ",
                              r.others);
   }
-  internal::ApplyEffects(s, r, a);
+  internal::ApplyEffects(s, r, a, doors);
   s.ok = true;
   return true;
 }

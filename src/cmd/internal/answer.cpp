@@ -22,11 +22,8 @@ std::shared_ptr<has::Thing> doorHere(const state& s, const std::string& alias) {
   return t && attr::FindDoor(t)->Found() ? t : nullptr;
 }
 
-std::shared_ptr<has::Inventory> farSide(const state& s, const std::shared_ptr<has::Thing>& door) {
-  return attr::FindExits(s.where->Parent())->LeadsTo(attr::FindDoor(door)->GetDirection());
-}
-
-void workDoor(state& s, Kind kind, const std::shared_ptr<has::Thing>& thing) {
+void workDoor(state& s, Kind kind, const std::shared_ptr<has::Thing>& thing,
+              const std::shared_ptr<has::Inventory>& far) {
   auto door = attr::FindDoor(thing);
   const bool wasOpen = door->Opened(), wasLocked = door->Locked();
   switch (kind) {
@@ -48,7 +45,7 @@ void workDoor(state& s, Kind kind, const std::shared_ptr<has::Thing>& thing) {
                           ? (door->Locked() ? " locks with a click." : " unlocks with a click.")
                           : nullptr;
   if (!moved) return;
-  if (auto far = farSide(s, thing)) {
+  if (far) {
     if (auto* b = s.msg.Observers.Find(far.get())) {
       b->SendInfo(text::TitleFirst(attr::FindName(thing)->GetName("something")), moved);
     }
@@ -65,25 +62,33 @@ bool Holds(const has::Response& r, const Answering& a) {
   return true;
 }
 
-bool LockEffects(state& s, const has::Response& r, const Answering& a) {
+bool LockEffects(state& s, const has::Response& r, const Answering& a, Doors& doors) {
   const auto asked = s.locks.size();
-  for (const auto& e : r.effects) {
+  for (std::size_t i = 0; i < r.effects.size(); ++i) {
+    const auto& e = r.effects[i];
     if (e.kind == Kind::gone && a.used && !attr::FindNarrative(a.used)->Found()) {
       lockOrigins(s, a.used);
     } else if (isDoorEffect(e.kind)) {
-      if (auto door = doorHere(s, e.arg)) s.AddLock(farSide(s, door));
+      doors.door[i] = doorHere(s, e.arg);
+      if (doors.door[i]) {
+        doors.far[i] = attr::FindExits(s.where->Parent())
+                           ->LeadsTo(attr::FindDoor(doors.door[i])->GetDirection());
+        if (!s.CanLock(doors.far[i])) s.AddLock(doors.far[i]);
+      }
     } else if (e.kind == Kind::go && s.where) {
       if (auto d = attr::NormalizeDirection(e.arg)) {
-        s.AddLock(attr::FindExits(s.where->Parent())->LeadsTo(*d));
+        const auto to = attr::FindExits(s.where->Parent())->LeadsTo(*d);
+        if (!s.CanLock(to)) s.AddLock(to);
       }
     }
   }
   return s.locks.size() != asked;
 }
 
-void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
+void ApplyEffects(state& s, const has::Response& r, const Answering& a, const Doors& doors) {
   const has::Effect* go = nullptr;
-  for (const auto& e : r.effects) {
+  for (std::size_t i = 0; i < r.effects.size(); ++i) {
+    const auto& e = r.effects[i];
     switch (e.kind) {
       case Kind::gone:
         if (a.used && !attr::FindNarrative(a.used)->Found()) dispose(a.used);
@@ -111,7 +116,7 @@ void ApplyEffects(state& s, const has::Response& r, const Answering& a) {
         go = &e;
         break;
       default:
-        if (auto door = doorHere(s, e.arg)) workDoor(s, e.kind, door);
+        if (doors.door[i]) workDoor(s, e.kind, doors.door[i], doors.far[i]);
         break;
     }
   }
