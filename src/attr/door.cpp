@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <map>
 #include <utility>
 
 #include "attr/exits.h"
@@ -22,15 +23,28 @@ struct Door::State {
   bool open = false;
   bool otherSide = false;  // the other side has been made (or tried)
   PendingEvent pending;    // the return to the initial state
+  std::string key;         // the alias of its key; empty: no lock
+  bool initLocked = false;
+  bool locked = false;
 };
 
 namespace {
 
-std::shared_ptr<Door::State> newState(bool open, Timing timing) {
+std::shared_ptr<Door::State> newState(bool open, Timing timing, std::string key = {},
+                                      bool locked = false) {
   auto s = std::make_shared<Door::State>();
   s->timing = timing;
   s->initOpen = s->open = open;
+  s->key = std::move(key);
+  s->initLocked = s->locked = locked;
   return s;
+}
+
+// The script that puts a door in `s` back into its first state.
+std::string_view returnScript(const Door::State& s) {
+  if (s.initLocked) return "LOCK ";
+  if (s.locked && !s.initOpen) return "UNLOCK ";
+  return s.initOpen ? "OPEN " : "CLOSE ";
 }
 
 }  // namespace
@@ -45,22 +59,30 @@ std::shared_ptr<Door> NewDoor(has::Direction direction, bool open, std::chrono::
   return std::make_shared<Door>(direction, newState(open, {reset, jitter}));
 }
 
-void Door::set(bool open) {
-  if (state->open == open) return;
+void Door::set(bool open, bool locked) {
+  if (state->open == open && state->locked == locked) return;
   state->pending.Close();
   state->open = open;
+  state->locked = locked;
   const auto& t = state->timing;
-  if (t.after + t.jitter == std::chrono::nanoseconds::zero() || open == state->initOpen) return;
+  if (t.after + t.jitter == std::chrono::nanoseconds::zero()) return;
+  if (open == state->initOpen && locked == state->initLocked) return;
   if (auto parent = Parent()) {
-    auto input = (open ? "CLOSE " : "OPEN ") + parent->UID();
+    auto input = std::string(returnScript(*state)) + parent->UID();
     state->pending.Queue(std::move(parent), std::move(input), t);
   }
 }
 
-void Door::Open() { set(true); }
-void Door::Close() { set(false); }
+void Door::Open() { set(true, false); }
+void Door::Close() { set(false, state->locked); }
 bool Door::Opened() const { return state->open; }
 bool Door::Closed() const { return !state->open; }
+std::string Door::Key() const { return state->key; }
+bool Door::Locked() const { return state->locked; }
+void Door::Lock() {
+  if (!state->key.empty()) set(false, true);
+}
+void Door::Unlock() { set(state->open, false); }
 
 void Door::OtherSide() {
   if (state->otherSide) return;
@@ -120,7 +142,8 @@ std::shared_ptr<has::Veto> Door::Check(std::span<const std::string_view> words) 
 }
 
 std::shared_ptr<has::Attribute> Door::Copy() const {
-  return std::make_shared<Door>(direction, newState(state->initOpen, state->timing));
+  return std::make_shared<Door>(
+      direction, newState(state->initOpen, state->timing, state->key, state->initLocked));
 }
 
 std::vector<std::string> Door::Dump() const {
@@ -132,6 +155,10 @@ std::vector<std::string> Door::Dump() const {
       "{}", DumpFmt("{} Reset: {} Jitter: {} Init: {} Open: {}", Ident(&s, "*attr.state"),
                     text::Quote(text::FormatDuration(s.timing.after)),
                     text::Quote(text::FormatDuration(s.timing.jitter)), s.initOpen, s.open)));
+  if (!s.key.empty()) {
+    lines.push_back(DumpFmt("{}", DumpFmt("Key: {} Init locked: {} Locked: {}", text::Quote(s.key),
+                                          s.initLocked, s.locked)));
+  }
   lines.push_back(DumpFmt("{}", DumpFmt("{}", s.pending.Ident())));
   return lines;
 }
@@ -143,12 +170,17 @@ void Door::Free() {
 }
 
 has::Field Door::Marshal() const {
-  return {"door", recordjar::encode::PairList({
-                      {"exit", DirectionName(direction)},
-                      {"reset", recordjar::encode::Duration(state->timing.after)},
-                      {"jitter", recordjar::encode::Duration(state->timing.jitter)},
-                      {"open", state->initOpen ? "TRUE" : "FALSE"},
-                  })};
+  std::map<std::string, std::string> pairs{
+      {"exit", DirectionName(direction)},
+      {"reset", recordjar::encode::Duration(state->timing.after)},
+      {"jitter", recordjar::encode::Duration(state->timing.jitter)},
+      {"open", state->initOpen ? "TRUE" : "FALSE"},
+  };
+  if (!state->key.empty()) {
+    pairs.emplace("key", state->key);
+    pairs.emplace("locked", state->initLocked ? "TRUE" : "FALSE");
+  }
+  return {"door", recordjar::encode::PairList(pairs)};
 }
 
 std::shared_ptr<has::Attribute> Door::Unmarshal(std::string_view raw) const {
@@ -160,8 +192,16 @@ std::shared_ptr<has::Attribute> Door::Unmarshal(std::string_view raw) const {
   Timing t;
   if (auto v = TakePair(pairs, "RESET")) t.after = recordjar::decode::Duration(*v);
   if (auto v = TakePair(pairs, "JITTER")) t.jitter = recordjar::decode::Duration(*v);
+  std::string key;
+  if (auto v = TakePair(pairs, "KEY")) key = std::move(*v);
+  bool locked = false;
+  if (auto v = TakePair(pairs, "LOCKED")) locked = recordjar::decode::Boolean(*v);
+  if (locked && (key.empty() || open)) {
+    LOG("Door.unmarshal: LOCKED needs a KEY and a closed door");
+    locked = false;
+  }
   LogUnknownPairs("Door", pairs);
-  return std::make_shared<Door>(d, newState(open, t));
+  return std::make_shared<Door>(d, newState(open, t, std::move(key), locked));
 }
 
 void* Door::OfferSet(has::Set set) noexcept {

@@ -41,6 +41,12 @@ class Door final : public Attribute, public has::Door, public has::Description, 
   // The mirror of Close: queues "CLOSE <this side's UID>".
   void Open() override;
   bool Opened() const override;
+  std::string Key() const override;
+  bool Locked() const override;
+  // Away from its first state, a door with a lock returns by "LOCK <UID>"
+  // when it starts locked, else as without one.
+  void Lock() override;
+  void Unlock() override;
   // Once per pair: adds a copy of the parent, sharing this state and facing
   // the opposite direction, enabled in the location this door's exit leads
   // to. A parent without a place, a place without exits or an exit to
@@ -65,18 +71,20 @@ class Door final : public Attribute, public has::Door, public has::Description, 
   // Cancels the pending return, drops this side's share of the state (the
   // other side keeps it) and clears the parent. The door is not used again.
   void Free() override;
-  // "door": EXIT, JITTER, OPEN (the initial state) and RESET pairs.
+  // "door": EXIT, JITTER, OPEN (the initial state) and RESET pairs, and
+  // KEY and LOCKED for a door with a lock.
   has::Field Marshal() const override;
-  // A new door from EXIT (north when absent or no direction), OPEN, RESET
-  // and JITTER pairs; other keys are logged.
+  // A new door from EXIT (north when absent or no direction), OPEN, RESET,
+  // JITTER, KEY (the alias of its key) and LOCKED (only with a KEY, and
+  // closed) pairs; other keys are logged.
   std::shared_ptr<has::Attribute> Unmarshal(std::string_view raw) const override;
 
  protected:
   void* OfferSet(has::Set set) noexcept override;
 
  private:
-  // Moves the door to `open` and arms or cancels the return event.
-  void set(bool open);
+  // Moves the door to `open` and `locked` and arms or cancels the return event.
+  void set(bool open, bool locked);
 
   has::Direction direction;
   std::shared_ptr<State> state;  // shared with the other side; nullptr once freed

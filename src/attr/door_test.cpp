@@ -203,8 +203,8 @@ TEST_F(DoorTest, FieldRoundTrip) {
     EXPECT_EQ(proto->Unmarshal(c.want)->Marshal().second, c.want);
   }
   EXPECT_THAT(log.Lines(), IsEmpty());
-  proto->Unmarshal("EXIT→E LOCKED→YES");
-  EXPECT_THAT(log.Lines(), ElementsAre("Door.unmarshal unknown attribute: \"LOCKED\": \"YES\""));
+  proto->Unmarshal("EXIT→E HINGE→LEFT");
+  EXPECT_THAT(log.Lines(), ElementsAre("Door.unmarshal unknown attribute: \"HINGE\": \"LEFT\""));
 }
 
 TEST_F(DoorTest, DumpShowsDirectionAndSharedState) {

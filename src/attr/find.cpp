@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "attr/description.h"
+#include "attr/responses.h"
+#include "attr/states.h"
+#include "attr/topics.h"
 
 namespace attr {
 namespace {
@@ -43,7 +46,25 @@ std::shared_ptr<has::Player> FindPlayer(const std::shared_ptr<has::Thing>& t) { 
 std::shared_ptr<has::Reset> FindReset(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Reset, null::Reset); }
 std::shared_ptr<has::Vetoes> FindVetoes(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Vetoes, null::Vetoes); }
 std::shared_ptr<has::Writing> FindWriting(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Writing, null::Writing); }
+std::shared_ptr<has::States> FindStates(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::States, null::States); }
+std::shared_ptr<has::Topics> FindTopics(const std::shared_ptr<has::Thing>& t) { return find(t, has::Set::Topics, null::Topics); }
 // clang-format on
+
+namespace {
+std::shared_ptr<has::Responses> nullVerbs() { return null::Responses(has::Set::Verbs); }
+std::shared_ptr<has::Responses> nullHears() { return null::Responses(has::Set::Hears); }
+std::shared_ptr<has::Responses> nullGiven() { return null::Responses(has::Set::Given); }
+}  // namespace
+
+std::shared_ptr<has::Responses> FindVerbs(const std::shared_ptr<has::Thing>& t) {
+  return find(t, has::Set::Verbs, nullVerbs);
+}
+std::shared_ptr<has::Responses> FindHears(const std::shared_ptr<has::Thing>& t) {
+  return find(t, has::Set::Hears, nullHears);
+}
+std::shared_ptr<has::Responses> FindGiven(const std::shared_ptr<has::Thing>& t) {
+  return find(t, has::Set::Given, nullGiven);
+}
 
 std::vector<std::shared_ptr<has::Description>> FindAllDescription(
     const std::shared_ptr<has::Thing>& t) {

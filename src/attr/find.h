@@ -28,6 +28,12 @@ std::shared_ptr<has::Player> FindPlayer(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Reset> FindReset(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Vetoes> FindVetoes(const std::shared_ptr<has::Thing>& t);
 std::shared_ptr<has::Writing> FindWriting(const std::shared_ptr<has::Thing>& t);
+// A Thing's own verbs, and a person's reactions to a word said and to a Thing given.
+std::shared_ptr<has::Responses> FindVerbs(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Responses> FindHears(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Responses> FindGiven(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::States> FindStates(const std::shared_ptr<has::Thing>& t);
+std::shared_ptr<has::Topics> FindTopics(const std::shared_ptr<has::Thing>& t);
 
 // Every description-providing attribute: plain descriptions first (the last
 // one first), then writings and doors in attribute order.

@@ -12,8 +12,11 @@
 #include "attr/on_reset.h"
 #include "attr/player.h"
 #include "attr/reset.h"
+#include "attr/responses.h"
 #include "attr/start.h"
+#include "attr/states.h"
 #include "attr/thing.h"
+#include "attr/topics.h"
 #include "attr/veto.h"
 
 namespace attr {
@@ -40,6 +43,12 @@ void RegisterMarshalers() {
   AddMarshaler(std::make_shared<Start>(true), {"start"});  // builds registered Starts
   AddMarshaler(NewVetoes({}), {"veto", "vetoes"});
   AddMarshaler(null::Writing(), {"writing"});
+  // What a zone author makes a Thing answer with; the null objects build real ones.
+  for (auto set : {has::Set::Verbs, has::Set::Hears, has::Set::Given}) {
+    AddMarshaler(null::Responses(set), {ResponsesField(set)});
+  }
+  AddMarshaler(null::States(), {"states"});
+  AddMarshaler(null::Topics(), {"topics"});
 }
 
 }  // namespace attr

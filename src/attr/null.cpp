@@ -58,6 +58,10 @@ class NullDoor final : public Null<has::Door, has::Set::Door> {
   void Open() override {}
   bool Opened() const override { return false; }
   void OtherSide() override {}
+  std::string Key() const override { return {}; }
+  bool Locked() const override { return false; }
+  void Lock() override {}
+  void Unlock() override {}
 };
 
 class NullVetoes final : public Null<has::Vetoes, has::Set::Vetoes> {

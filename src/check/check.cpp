@@ -199,6 +199,7 @@ Report Run(std::string_view argument) {
     CheckTextAsField(s, findings);
   }
   CheckZoneRefs(sources, findings);
+  CheckAnswers(sources, findings);
   CheckWorld(findings);
   CheckShownNames(findings);
   CheckHelp(findings);

@@ -444,6 +444,60 @@ Door: EXIT→E
                                    "this one blocks nothing and can be picked up and carried off"));
 }
 
+// Room A holds a bell (scenery, or an item a player may carry off) whose
+// answers each case breaks in one way; a hatch may stand between A and B.
+TEST_F(CheckTest, BrokenAnswersAreErrorsOnTheirRecord) {
+  const struct {
+    std::string_view fields;
+    std::vector<std::string> want;  // the texts of the findings about the bell
+  } cases[] = {
+      {"Narrative:\nVerbs: RING→You ring it. | rings it. | SHATTER",
+       {"error: Verbs: RING: unknown condition or effect \"SHATTER\""}},
+      {"Narrative:\nVerbs: RING→You ring it. | GIVE COIN",
+       {"error: Invalid GIVE reference: ref not found COIN"}},
+      {"Narrative:\nVerbs: PULL→You pull it. | OPEN TRAPDOOR",
+       {"error: Verbs PULL: OPEN TRAPDOOR: no door in A answers to it"}},
+      {"Verbs: PULL→You pull it. | UNLOCK TRAPDOOR",
+       {"error: Verbs PULL: UNLOCK TRAPDOOR: no door anywhere answers to it"}},
+      {"Narrative:\nVerbs: CLIMB→You climb. | GO N",
+       {"error: Verbs CLIMB: GO N: A has no exit that way"}},
+      {"Narrative:\nVerbs: RING→You ring it. | BECOME RUNG",
+       {"error: Verbs RING: BECOME RUNG: States describes no such state (it would be the first "
+        "state again)"}},
+      {"Narrative:\nVerbs: RING→You ring it. | UNLESS RUNG",
+       {"error: Verbs RING: UNLESS RUNG: States describes no such state"}},
+      {"Narrative:\nVerbs: RING→You ring it.\nStates: RUNG→It hums.",
+       {"error: States RUNG: no verb or reaction of it says BECOME RUNG"}},
+      {"Narrative:\nVerbs: LOOK→You look at the bell.",
+       {"error: Verbs LOOK: LOOK is a command: the command answers it, never the verb"}},
+      {"Narrative:\nDoor: EXIT→E OPEN→FALSE KEY→BELLKEY LOCKED→TRUE",
+       {"error: Door KEY BELLKEY: no thing answers to BELLKEY: it can never be locked or "
+        "unlocked"}},
+      // Right, each of them.
+      {"Narrative:\nVerbs: RING→You ring it. | hums. | UNLESS RUNG | BECOME RUNG | OPEN HATCH | "
+       "GO E\nStates: RUNG→It hums.\nHears: BELL→$ACT hums. | CLOSE HATCH",
+       {}},
+      {"Verbs: SHAKE→You shake it. | GIVE BALL | GONE", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fields);
+    Write(
+        "a.ykd",
+        zone("ONE", {"%%\nRef: A\nName: Room A\nStart:\nExits: E→B\nInventory: BELL HATCH\n\nRoom "
+                     "A.\n",
+                     roomB, ball,
+                     "%%\nRef: HATCH\nName: a hatch\nAlias: HATCH\nNarrative:\nDoor: EXIT→E\n",
+                     "%%\nRef: BELL\nName: a bell\nAlias: BELL\n" + std::string(c.fields) + "\n"}));
+    std::vector<std::string> got;
+    for (const auto& line : Check()) {
+      EXPECT_THAT(line, testing::StartsWith("a.ykd:30: record 6 (BELL): ")) << line;
+      got.push_back(line.substr(line.find("): ") + 3));
+    }
+    EXPECT_EQ(got, c.want);
+    zones::Reset();
+  }
+}
+
 TEST_F(CheckTest, ZoneReferenceClaimedTwice) {
   Write("a.ykd", zone("ONE", {roomA, roomB, ball}));
   Write("b.ykd", zone("ONE", {roomA, roomB, ball}));

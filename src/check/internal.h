@@ -52,6 +52,12 @@ void CheckShownNames(std::vector<Finding>& findings);
 // Zone references that more than one file's header claims.
 void CheckZoneRefs(const std::vector<Source>& sources, std::vector<Finding>& findings);
 
+// The checks of things' verbs and a person's reactions against the loaded
+// world: a verb word a command owns, a door or exit an effect names that is
+// not where the thing stands, a state named but not described or described
+// but never reached, a door's key that no thing answers to. Errors.
+void CheckAnswers(const std::vector<Source>& sources, std::vector<Finding>& findings);
+
 // The checks of the loaded world (zones::Zones): start locations, locations
 // no start leads to, exits with no way back, and carryable things that
 // scenery hides from GET.

@@ -6,6 +6,7 @@
 #include "attr/find.h"
 #include "cmd/handler.h"
 #include "cmd/socials.h"
+#include "config/settings.h"
 
 namespace cmd {
 namespace {
@@ -54,6 +55,10 @@ void commands::process(state& s) {
       for (std::size_t pad = width - w.size() + gutter; pad > 0; --pad) line += visibleSpace;
     }
     s.msg.Actor->Send(line);
+  }
+  if (config::Commands.Interact) {
+    s.msg.Actor->SendInfo(
+        "Things may have verbs of their own: try what a thing suggests (RING BELL).");
   }
   s.ok = true;
 }

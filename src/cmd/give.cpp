@@ -7,10 +7,40 @@
 #include "cmd/internal/handed_on.h"
 #include "cmd/internal/named.h"
 #include "cmd/internal/text.h"
+#include "cmd/junk.h"
+#include "cmd/verbs.h"
 #include "cmd/vetoed.h"
 #include "text/text.h"
 
 namespace cmd {
+namespace {
+
+// A person that reacts to `what` takes it: it goes back where the world put
+// it, as JUNK sends it, and the person's reaction follows. The giver is
+// saved without it first, as when it passes to a player; when that fails it
+// stays with the giver.
+void giveToPerson(state& s, const std::shared_ptr<has::Thing>& what,
+                  const std::shared_ptr<has::Thing>& person, const std::string& name,
+                  const std::string& pname, const std::string& word) {
+  if (vetoed(s, what, {"DROP"}) || vetoed(s, s.where->Parent(), {"DROP"})) return;
+  const auto asked = s.locks.size();
+  lockOrigins(s, what);
+  if (s.locks.size() != asked) return;
+  auto carry = attr::FindInventory(s.actor);
+  carry->Move(what, s.where);  // out of the giver's file; unseen while s.where is locked
+  if (!internal::SaveHandedOn(s, what)) {
+    s.where->Move(what, carry);
+    return;
+  }
+  dispose(what);
+  s.msg.Actor->SendGood("You give ", name, " to ", pname, ".");
+  s.msg.Observer->SendInfo("You see ", attr::FindName(s.actor)->GetName("Someone"), " give ", name,
+                           " to ", pname, ".");
+  QueueGiven(s, person, word);
+  s.ok = true;
+}
+
+}  // namespace
 
 void give::process(state& s) {
   if (s.words.empty()) {
@@ -34,6 +64,9 @@ void give::process(state& s) {
   if (receiver == s.actor) {
     s.msg.Actor->SendInfo("You already have ", name, ".");
     return;
+  }
+  if (const auto word = GivenWord(receiver, what); !word.empty()) {
+    return giveToPerson(s, what, receiver, name, rname, word);
   }
   auto into = attr::FindInventory(receiver);
   if (!attr::FindPlayer(receiver)->Found() || !into->Found()) {

@@ -6,6 +6,7 @@
 
 #include "attr/find.h"
 #include "cmd/socials.h"
+#include "cmd/verbs.h"
 #include "config/settings.h"
 #include "text/unicode.h"
 
@@ -63,9 +64,23 @@ const Table& handlers() {
     addHandler(t, colour::process, {"COLOUR", "COLOR"});
     addHandler(t, screenReader::process, {"SCREENREADER"});
     addHandler(t, password::process, {"PASSWORD"});
+    addHandler(t, react::process, {"$REACT"});
+    // Commands.Interact: answered only when it is on (interacting()).
+    addHandler(t, ask::process, {"ASK"});
+    addHandler(t, talk::process, {"TALK"});
+    addHandler(t, lock::process, {"LOCK"});
+    addHandler(t, unlock::process, {"UNLOCK"});
+    addHandler(t, knock::process, {"KNOCK"});
     return t;
   }();
   return table;
+}
+
+// The handlers that are commands only with Commands.Interact.
+bool offered(Handler h) {
+  return config::Commands.Interact ||
+         (h != ask::process && h != talk::process && h != lock::process && h != unlock::process &&
+          h != knock::process);
 }
 
 }  // namespace
@@ -73,12 +88,14 @@ const Table& handlers() {
 Handler FindHandler(std::string_view word) {
   const auto& t = handlers();
   auto it = t.find(std::string(word));
-  return it == t.end() ? nullptr : it->second;
+  return it == t.end() || !offered(it->second) ? nullptr : it->second;
 }
 
 std::vector<std::string> CommandWords() {
   std::vector<std::string> words;
-  for (const auto& [w, h] : handlers()) words.push_back(w);
+  for (const auto& [w, h] : handlers()) {
+    if (offered(h)) words.push_back(w);
+  }
   return words;
 }
 
@@ -91,7 +108,7 @@ void dispatchHandler(state& s) {
     h(s);
     return;
   }
-  if (RunSocial(s)) return;
+  if (OfferVerb(s) || RunSocial(s)) return;
   s.msg.Actor->SendBad("Eh?");
   if (!config::Commands.Hints || s.scripting) return;
   auto player = attr::FindPlayer(s.actor);

@@ -49,11 +49,25 @@ TEST_F(HelpTest, HelpAloneListsTheCommandsAndAWordExplainsOne) {
 // the help file.
 TEST_F(HelpTest, EveryPlayerCommandWordHasHelp) {
   const auto topics = HelpWords();
-  for (const auto& w : CommandWords()) {
-    if (w.empty() || w[0] == '$' || w[0] == '#' || w == "\"" || w == ":")
-      continue;  // punctuation: HELP TALKING
-    EXPECT_NE(std::find(topics.begin(), topics.end(), w), topics.end()) << w;
+  for (const bool interact : {false, true}) {
+    config::Commands.Interact = interact;
+    for (const auto& w : CommandWords()) {
+      if (w.empty() || w[0] == '$' || w[0] == '#' || w == "\"" || w == ":")
+        continue;  // punctuation: HELP TALKING
+      EXPECT_NE(std::find(topics.begin(), topics.end(), w), topics.end()) << w;
+    }
   }
+}
+
+// A newcomer finds the quest's first step from HELP, and that things may
+// have verbs of their own.
+TEST_F(HelpTest, HelpPointsANewcomerAtTheQuestAndAtThingsOwnVerbs) {
+  const auto index = testing::Type(ann, "HELP");
+  EXPECT_NE(index.find("HELP START"), std::string::npos) << index;
+  EXPECT_NE(testing::Type(ann, "HELP START").find("noticeboard on the quay"), std::string::npos);
+  EXPECT_NE(testing::Type(ann, "HELP RING").find("verbs of their own"), std::string::npos);
+  EXPECT_NE(testing::Type(ann, "HELP ASK").find("ASK <person> ABOUT <topic>"), std::string::npos);
+  EXPECT_NE(testing::Type(ann, "HELP KNOCK").find("KNOCK <door>"), std::string::npos);
 }
 
 // A connection whose window is `width` columns wide.

@@ -44,6 +44,11 @@ void work(state& s, const doorWords& w) {
     s.msg.Actor->SendInfo(text::TitleFirst(name), w.already);
     return;
   }
+  // A locked door opens only for itself: its reset unlocks it first.
+  if (door->Locked() && what != s.actor) {
+    s.msg.Actor->SendBad(text::TitleFirst(name), " is locked.");
+    return;
+  }
   auto farSide = attr::FindExits(s.where->Parent())->LeadsTo(door->GetDirection());
   if (!s.CanLock(farSide)) {
     s.AddLock(farSide);

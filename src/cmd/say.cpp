@@ -4,6 +4,7 @@
 #include "cmd/gmcp.h"
 #include "cmd/handler.h"
 #include "cmd/internal/text.h"
+#include "cmd/verbs.h"
 #include "text/text.h"
 
 namespace cmd {
@@ -59,7 +60,8 @@ void say::process(state& s) {
   if (added) return;
 
   s.msg.Others = has::Drop::whenBehind;
-  if (someoneListening(s)) {
+  // A person who reacts to words said listens too.
+  if (QueueHeard(s, said) || someoneListening(s)) {
     s.msg.Actor->SendGood("You say: ", said);
     const auto name = text::TitleFirst(attr::FindName(s.actor)->GetName("Someone"));
     s.msg.Observer->SendInfo(name, " says: ", said);

@@ -22,6 +22,7 @@ void reset::process(state& s) {
     return;
   }
   if (!origin) return;
+  attr::FindStates(s.actor)->Become("");  // back in its first state
   auto onReset = attr::FindOnReset(s.actor);
   const auto text = onReset->ResetText();
   auto owner = origin->Parent();

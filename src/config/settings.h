@@ -136,6 +136,9 @@ struct CommandsGroup {
   // QUIT says of each world object that it goes back where it belongs,
   // instead of that the player junks it.
   bool QuitGoesBack{};
+  // ASK, TALK, LOCK, UNLOCK and KNOCK are commands, and COMMANDS says that
+  // things may have verbs of their own.
+  bool Interact{};
 };
 
 // Plain text for players whose screen reader reads the output aloud.

@@ -24,6 +24,8 @@ enum class Set : std::uint8_t {
   Door,
   Exits,
   Gender,
+  Given,
+  Hears,
   Inventory,
   Locate,
   Name,
@@ -34,6 +36,9 @@ enum class Set : std::uint8_t {
   Player,
   Reset,
   Start,
+  States,
+  Topics,
+  Verbs,
   Vetoes,
   Writing,
 };

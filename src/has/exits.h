@@ -49,6 +49,13 @@ class Door : public virtual Attribute {
   virtual bool Opened() const = 0;
   // Makes the door's other side in the location its exit leads to (once).
   virtual void OtherSide() = 0;
+  // The alias of the key that locks and unlocks it; empty: it has no lock.
+  virtual std::string Key() const = 0;
+  virtual bool Locked() const = 0;
+  // Locks or unlocks the closed door; its return to its first state is
+  // armed as Open and Close arm it.
+  virtual void Lock() = 0;
+  virtual void Unlock() = 0;
 };
 
 }  // namespace has

@@ -6,6 +6,7 @@
 #include "has/inventory.h"
 #include "has/naming.h"
 #include "has/player.h"
+#include "has/responses.h"
 #include "has/terminal.h"
 #include "has/thing.h"
 #include "has/timed.h"

@@ -11,6 +11,7 @@
 #include "players/kept.h"
 #include "players/path.h"
 #include "recordjar/decode.h"
+#include "zones/zones.h"
 
 namespace players {
 namespace {
@@ -79,6 +80,7 @@ std::shared_ptr<attr::Thing> Assemble(const recordjar::Jar& jar, std::string_vie
     auto t = attr::NewThing();
     t->NotUnique();
     t->Unmarshal(static_cast<int>(i), record);
+    zones::LinkGifts(t);  // its GIVE effects, as the zone that made it linked them
     table[ref] = t;
     order.push_back(t);
   }

@@ -174,6 +174,29 @@ void weigh(Zone& z) {
     z.sizes.emplace(ref, TemplateSize{sizes.Of(t.thing), t.ordinal, t.line});
 }
 
+// Points every GIVE effect of a template's verbs and reactions at a stored
+// copy of the template it names, made once per template.
+void linkGifts(Zone& z) {
+  LOG("  Linking gifts");
+  for (const auto& [sref, s] : z.store) {
+    const At place(z, s);
+    ForEachGift(s.thing, [&](has::Effect& e) {
+      auto& gift = z.gifts[e.arg];
+      if (!gift) {
+        const auto t = z.store.find(e.arg);
+        if (t == z.store.end()) {
+          LOG("Invalid GIVE reference: ref not found {}", e.arg);
+          z.gifts.erase(e.arg);
+          return;
+        }
+        gift = t->second.thing->Copy();
+        gift->NotUnique();
+      }
+      e.proto = gift;
+    });
+  }
+}
+
 void checkExits(Zone& z) {
   LOG("  Checking exits");
   for (const auto& [ref, l] : z.locations) inventoryOf(l.thing);
@@ -264,10 +287,23 @@ void keepZoneLinks(Zone& z) {
 
 }  // namespace
 
+void ForEachGift(const std::shared_ptr<has::Thing>& thing,
+                 const std::function<void(has::Effect&)>& f) {
+  for (auto* answers :
+       {attr::FindVerbs(thing).get(), attr::FindHears(thing).get(), attr::FindGiven(thing).get()}) {
+    for (auto* r : answers->Linkable()) {
+      for (auto& e : r->effects) {
+        if (e.kind == has::Effect::Kind::give) f(e);
+      }
+    }
+  }
+}
+
 void assemble(Zone& zone, std::uint64_t& placed) {
   linkStoreInventories(zone);
   linkStoreLocations(zone);
   weigh(zone);
+  linkGifts(zone);
   checkExits(zone);
   linkExits(zone);
   copyInventories(zone, placed);

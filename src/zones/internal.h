@@ -2,12 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 #include "has/inventory.h"
+#include "has/responses.h"
 #include "has/thing.h"
 #include "recordjar/recordjar.h"
 #include "zones/zones.h"
@@ -77,6 +79,10 @@ class Sizes {
 // pass Inventory.MaxCopyThings, or take `placed` past Inventory.MaxWorldThings,
 // is not made (logged).
 void assemble(Zone& zone, std::uint64_t& placed);
+
+// Calls `f` with each GIVE effect of `thing`'s verbs and reactions.
+void ForEachGift(const std::shared_ptr<has::Thing>& thing,
+                 const std::function<void(has::Effect&)>& f);
 
 // The single start location made when no zone file yields a location.
 Zone voidZone();

@@ -273,9 +273,22 @@ void Load() {
 
 const std::map<std::string, Zone>& Zones() { return loaded; }
 
+void LinkGifts(const std::shared_ptr<has::Thing>& thing) {
+  ForEachGift(thing, [](has::Effect& e) {
+    if (!e.proto.expired()) return;
+    for (const auto& [zref, z] : loaded) {
+      if (const auto gift = z.gifts.find(e.arg); gift != z.gifts.end()) {
+        e.proto = gift->second;
+        return;
+      }
+    }
+  });
+}
+
 void Reset() {
   for (auto& [zref, z] : loaded) {
     for (auto& [lref, l] : z.locations) l.thing->Free();
+    for (auto& [ref, gift] : z.gifts) gift->Free();
   }
   loaded.clear();
   IndexPlaces();

@@ -54,6 +54,9 @@ struct Zone {
   std::map<std::string, TemplateSize> sizes;
   // Placed copies whose timed action starts when loading has finished.
   std::vector<std::shared_ptr<has::Thing>> actors;
+  // A stored copy of each template a GIVE effect hands out, not placed and
+  // not counted: what the effects copy from for the life of the world.
+  std::map<std::string, std::shared_ptr<has::Thing>> gifts;
 };
 
 // Loads the whole world from DataDir/zones/*.ykd; a world without any
@@ -93,6 +96,13 @@ std::string PlaceRef(const has::Inventory* where);
 // The inventory of the loaded location named "ZONE:REF" (any case); nullptr
 // when there is none.
 std::shared_ptr<has::Inventory> FindPlace(std::string_view ref);
+
+// Points each GIVE effect of `thing`'s verbs and reactions that zone
+// loading did not link (a Thing read back from a player file) at the stored
+// copy of the template it names, in the first zone by reference whose GIVE
+// effects hand that template out; an effect no zone hands out gives nothing.
+// REQUIRES: `thing` is in no location yet.
+void LinkGifts(const std::shared_ptr<has::Thing>& thing);
 
 // Frees every loaded location and everything in it and forgets the zones,
 // so that Load may run again (tests and fuzzing).
