@@ -105,7 +105,7 @@ TEST(ScreenReaderTest, PlainTranscriptsHoldNothingToStumbleOver) {
   said(*t, "get bun", "You get a sticky bun.\r\n>");
   const auto inventory = said(*t, "inventory", "sticky bun\r\n>");
   const auto who = said(*t, "who", "other player.\r\n>");
-  const auto help = said(*t, "help", "ACCOUNTS.\r\n>");
+  const auto help = said(*t, "help", "HELP START.\r\n>");
   const auto commands = said(*t, "commands", "WHO\r\n");
 
   for (const auto& [name, text] : {std::pair{"greeting", greeting},
