@@ -76,8 +76,10 @@ const Table& handlers() {
   return table;
 }
 
-// The handlers that are commands only with Commands.Interact.
+// The handlers that are commands only with Commands.Interact or
+// Commands.ScreenReader.
 bool offered(Handler h) {
+  if (h == screenReader::process) return config::Commands.ScreenReader;
   return config::Commands.Interact ||
          (h != ask::process && h != talk::process && h != lock::process && h != unlock::process &&
           h != knock::process);

@@ -111,28 +111,25 @@ TEST_F(SpeechTest, WhoCountsTheOthers) {
   for (auto* p : {&ann, &bob, &cat, &dan}) stats::Remove(p->thing);
 }
 
-TEST_F(SpeechTest, CommandsListsPlayerWordsInFiveColumnsReadDownwards) {
-  // Each word is padded with visible spaces to the widest word (12) plus 2.
+TEST_F(SpeechTest, CommandsListsPlayerWordsInSevenColumnsReadDownwards) {
+  // Each word is padded with visible spaces to the widest word (9) plus 2.
   auto row = [](std::initializer_list<std::string> words) {
     std::string line;
     for (const auto& w : words) {
       line += w;
-      for (std::size_t i = w.size(); i < 14; ++i) line += "\u2420";
+      for (std::size_t i = w.size(); i < 11; ++i) line += "\u2420";
     }
     return line;
   };
-  const std::string want = reset + row({"\"", "EXAM", "LOOK", "S", "U"}) + "\n" +
-                           row({":", "EXAMINE", "N", "SAVE", "UP"}) + "\n" +
-                           row({"CLOSE", "EXITS", "NE", "SAY", "VERSION"}) + "\n" +
-                           row({"COLOR", "GET", "NORTH", "SCREENREADER", "W"}) + "\n" +
-                           row({"COLOUR", "GIVE", "NORTHEAST", "SE", "WEST"}) + "\n" +
-                           row({"COMMANDS", "GO", "NORTHWEST", "SNEEZE", "WHISPER"}) + "\n" +
-                           row({"D", "HELP", "NW", "SOUTH", "WHO"}) + "\n" +
-                           row({"DOWN", "I", "OPEN", "SOUTHEAST", "X"}) + "\n" +
-                           row({"DROP", "INV", "PASSWORD", "SOUTHWEST"}) + "\n" +
-                           row({"E", "INVENTORY", "PUT", "SW"}) + "\n" +
-                           row({"EAST", "JUNK", "QUIT", "TAKE"}) + "\n" +
-                           row({"EMOTE", "L", "READ", "TELL"}) + "\n";
+  const std::string want =
+      reset + row({"\"", "DROP", "GIVE", "LOOK", "PASSWORD", "SNEEZE", "UP"}) + "\n" +
+      row({":", "E", "GO", "N", "PUT", "SOUTH", "VERSION"}) + "\n" +
+      row({"CLOSE", "EAST", "HELP", "NE", "QUIT", "SOUTHEAST", "W"}) + "\n" +
+      row({"COLOR", "EMOTE", "I", "NORTH", "READ", "SOUTHWEST", "WEST"}) + "\n" +
+      row({"COLOUR", "EXAM", "INV", "NORTHEAST", "S", "SW", "WHISPER"}) + "\n" +
+      row({"COMMANDS", "EXAMINE", "INVENTORY", "NORTHWEST", "SAVE", "TAKE", "WHO"}) + "\n" +
+      row({"D", "EXITS", "JUNK", "NW", "SAY", "TELL", "X"}) + "\n" +
+      row({"DOWN", "GET", "L", "OPEN", "SE", "U"}) + "\n";
   auto out = testing::Type(ann, "COMMANDS");
   EXPECT_EQ(out, want + std::string(prompt));
 }

@@ -309,6 +309,7 @@ std::vector<Row> table() {
     row("Naming.Self", &NamingGroup::Self, false, decode::Boolean, any, "ME and SELF name the actor; examining yourself shows you as others see you"),
     row("Commands.QuitGoesBack", &CommandsGroup::QuitGoesBack, false, decode::Boolean, any, "QUIT says each world object goes back where it belongs"),
     row("Commands.Interact", &CommandsGroup::Interact, false, decode::Boolean, any, "ASK, TALK, LOCK, UNLOCK and KNOCK; COMMANDS tells of things' own verbs"),
+    row("Commands.ScreenReader", &CommandsGroup::ScreenReader, false, decode::Boolean, any, "SCREENREADER ON|OFF switches a player's plain mode"),
     row("Players.ScreenReader", &PlayersGroup::ScreenReader, false, decode::Boolean, any, "plain mode for a player whose file does not say"),
     row("Players.PlainGreeting", &PlayersGroup::PlainGreeting, "", decode::String, any, "the greeting in plain mode; empty: the greeting made plain"),
   };

@@ -139,6 +139,8 @@ struct CommandsGroup {
   // ASK, TALK, LOCK, UNLOCK and KNOCK are commands, and COMMANDS says that
   // things may have verbs of their own.
   bool Interact{};
+  // SCREENREADER is a command: each player switches plain mode.
+  bool ScreenReader{};
 };
 
 // Plain text for players whose screen reader reads the output aloud.

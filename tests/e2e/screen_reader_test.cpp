@@ -88,7 +88,7 @@ void enter(Terminal& t, std::string_view account) {
 }
 
 TEST(ScreenReaderTest, PlainTranscriptsHoldNothingToStumbleOver) {
-  Server server("Players.ScreenReader: true\n" + artGreeting, world);
+  Server server("Players.ScreenReader: true\nCommands.ScreenReader: true\n" + artGreeting, world);
   ASSERT_TRUE(server.Running());
   auto bob = server.Connect();
   ASSERT_TRUE(bob->ReadUntil("leave the server:\r\n>", 5s));
@@ -153,7 +153,7 @@ TEST(ScreenReaderTest, MttsScreenReaderBitTurnsPlainModeOn) {
 }
 
 TEST(ScreenReaderTest, TheSettingIsKeptInThePlayerFile) {
-  Server server("", world);
+  Server server("Commands.ScreenReader: true\n", world);
   ASSERT_TRUE(server.Running());
   auto t = NewPlayer(server, "account0001", "Alice");
   ASSERT_TRUE(t);
