@@ -19,7 +19,10 @@ class Name final : public TextAttribute<Name>, public has::Name {
 
   // The name; `preset` when it is empty.
   std::string GetName(std::string_view preset) const override {
-    return std::string(Text().empty() ? preset : Text());
+    return std::string(NameView(preset));
+  }
+  std::string_view NameView(std::string_view preset) const override {
+    return Text().empty() ? preset : Text();
   }
 
  protected:

@@ -212,6 +212,12 @@ TEST(NamingTest, UnmarshalTrimsText) {
 TEST(NamingTest, EmptyNameGivesThePreset) {
   EXPECT_EQ(NewName("")->GetName("someone"), "someone");
   EXPECT_EQ(NewName("Bob")->GetName("someone"), "Bob");
+  EXPECT_EQ(NewName("")->NameView("someone"), "someone");
+  EXPECT_EQ(null::Name()->NameView("something"), "something");
+  // The view is the Name's own text, not a copy that dies with the call.
+  const auto keyName = NewName("a small brass key on a long chain");
+  EXPECT_EQ(keyName->NameView("?").data(), keyName->NameView("!").data());
+  EXPECT_EQ(keyName->NameView("?"), "a small brass key on a long chain");
 }
 
 TEST(NamingTest, WritingAlsoDescribes) {

@@ -57,14 +57,15 @@ void sendHere(state& s, message::Buffer& out) {
   // the players are a subsequence of the items, so one walk tells them apart.
   const auto players = where->EnabledPlayers();
   for (const auto& p : players) {
-    if (p.thing != s.actor) out.Send(text::green, "You see ", p.name->GetName("someone"), " here.");
+    if (p.thing != s.actor)
+      out.Send(text::green, "You see ", p.name->NameView("someone"), " here.");
   }
   auto next = players.begin();
   for (const auto& t : where->Items()) {
     if (next != players.end() && next->thing == t) {
       ++next;
     } else if (t != s.actor) {
-      out.Send(text::yellow, "You see ", attr::FindName(t)->GetName("something"), " here.");
+      out.Send(text::yellow, "You see ", attr::FindName(t)->NameView("something"), " here.");
     }
   }
 }

@@ -18,7 +18,10 @@ class Name final : public has::Name {
  public:
   explicit Name(std::string name) : name(std::move(name)) {}
   std::string GetName(std::string_view preset) const override {
-    return name.empty() ? std::string(preset) : name;
+    return std::string(NameView(preset));
+  }
+  std::string_view NameView(std::string_view preset) const override {
+    return name.empty() ? preset : name;
   }
   std::shared_ptr<has::Attribute> Copy() const override { return std::make_shared<Name>(name); }
   std::vector<std::string> Dump() const override { return {}; }

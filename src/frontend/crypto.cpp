@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/frontend.h"
+#include "stats/stats.h"
 
 namespace frontend {
 namespace {
@@ -63,6 +64,9 @@ std::string scryptKey(std::string_view salt, std::string_view password, cost c) 
                      static_cast<std::uint64_t>(c.p), c.memory(), key.data(), key.size()) != 1) {
     throw std::runtime_error("scrypt failed");
   }
+  // The hash's block (16 MiB at the cost made) is free again: give it back,
+  // or the peak of every worker hashing at once stays resident.
+  stats::ReleaseToSystem(c.memory());
   auto encoded = Base64URL(key);
   Zero(std::span(reinterpret_cast<char*>(key.data()), key.size()));
   return encoded;

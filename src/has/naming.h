@@ -16,6 +16,9 @@ class Name : public virtual Attribute {
  public:
   // The name; `preset` when there is none or this is the null object.
   virtual std::string GetName(std::string_view preset) const = 0;
+  // The same without a copy, for text built at once: valid while this Name
+  // lives, or while `preset` does when it answers that.
+  virtual std::string_view NameView(std::string_view preset) const = 0;
 };
 
 class Alias : public virtual Attribute {

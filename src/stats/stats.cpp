@@ -72,6 +72,15 @@ void ReleaseFreeMemory() {
 #endif
 }
 
+void ReleaseToSystem(std::size_t bytes) {
+#ifdef LODESTAR_HAVE_PROFILER
+  MallocExtension::instance()->ReleaseToSystem(bytes);
+#else
+  static_cast<void>(bytes);
+  malloc_trim(0);
+#endif
+}
+
 std::pair<std::uint64_t, const char*> uscale(std::uint64_t n) {
   int i = 0;
   while (n > 1023) {

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -37,6 +38,12 @@ std::string Line(const Sample& now, const Sample& previous, std::int64_t maxPlay
 // pages where the build links it, glibc's free arena memory (malloc_trim)
 // otherwise. What the allocator's caches hold for reuse stays.
 void ReleaseFreeMemory();
+
+// Gives at least `bytes` of the allocator's free pages back to the system
+// where the build links tcmalloc (ReleaseFreeMemory's whole walk otherwise):
+// for a large block just freed, which the allocator would keep until a
+// quiet spell.
+void ReleaseToSystem(std::size_t bytes);
 
 // Installs what reports the number of running tasks (default: 0).
 void SetTaskCounter(std::function<std::int64_t()> counter);

@@ -5,6 +5,7 @@
 #include <netinet/tcp.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,14 +14,15 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <numeric>
+#include <optional>
+#include <queue>
 #include <thread>
 
 namespace loadgen {
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 // Setup: clients connect and log in; Measure: the window; Closing: the
 // window is over, nothing more is sent or counted; Done: close everything.
@@ -28,6 +30,7 @@ enum class Phase { Setup, Measure, Closing, Done };
 
 constexpr std::size_t maxErrors = 10;
 constexpr auto sweepEvery = std::chrono::milliseconds(50);
+constexpr auto longestWait = std::chrono::milliseconds(10);
 constexpr auto busyPause = std::chrono::milliseconds(200);
 
 // State shared by the controlling thread and the workers.
@@ -61,7 +64,10 @@ struct Conn {
   std::string out;       // bytes the socket did not take yet
   bool pending = false;  // a command waits for its reply
   Kind kind = Kind::Look;
-  Clock::time_point sentAt;
+  Clock::time_point sentAt;          // open loop: when it was due
+  std::optional<Arrivals> arrivals;  // open loop, from the window's start
+  bool walking = false;              // in the game, making the moves of its route
+  std::size_t walked = 0;
   bool away = false;     // moved to the neighbour; the next move goes back
   bool holding = false;  // carries the item; the next get/drop drops it
   std::uint64_t rng = 0;
@@ -86,6 +92,8 @@ class Worker {
   }
 
   void Run() {
+    // Wake when a command falls due, not up to 50 us later.
+    ::prctl(PR_SET_TIMERSLACK, 1);
     epfd = ::epoll_create1(EPOLL_CLOEXEC);
     std::array<epoll_event, 256> events;
     auto lastSweep = Clock::now();
@@ -97,9 +105,11 @@ class Worker {
       if (phase == Phase::Measure && !started) {
         started = true;
         for (auto& c : conns)
-          if (c.inGame) next(c);
+          if (c.inGame && !c.walking) next(c);
       }
-      const int n = ::epoll_wait(epfd, events.data(), events.size(), 10);
+      if (phase == Phase::Measure) sendDue(Clock::now());
+      const timespec wait = untilDue(Clock::now());
+      const int n = ::epoll_pwait2(epfd, events.data(), events.size(), &wait, nullptr);
       for (int i = 0; i < n; ++i) {
         Conn& c = conns[events[i].data.u32];
         if (c.fd < 0) continue;
@@ -118,7 +128,7 @@ class Worker {
   }
 
   std::array<KindFigures, 4> figures;
-  std::vector<std::int64_t> backInGame, firstAnswer;  // see Outcome
+  std::vector<std::int64_t> backInGame, firstAnswer, lateness;  // see Outcome
 
  private:
   // Starts connections until `rampLimit` are in the dialogue.
@@ -275,9 +285,42 @@ class Worker {
 
   void enterGame(Conn& c) {
     c.inGame = true;
-    --inDialogue;
     shared.inGame.fetch_add(1);
+    if (!options.echo && !options.routes.Empty() && !options.routes.Of(c.number).empty()) {
+      c.walking = true;
+      walk(c);
+      return;
+    }
+    settle(c);
+    if (shared.phase.load(std::memory_order_acquire) == Phase::Measure) next(c);
+  }
+
+  // The client is where it will stay (in the game, at the end of its walk)
+  // or has gone.
+  void settle(Conn& c) {
+    c.walking = false;
+    --inDialogue;
     shared.settled.fetch_add(1);
+  }
+
+  // Sends the next move of the client's route.
+  void walk(Conn& c) {
+    c.kind = Kind::Move;
+    c.pending = true;
+    sendLine(c, options.routes.Of(c.number)[c.walked]);
+  }
+
+  // Takes the reply to a move of the walk; settles the client after the last.
+  void walked(Conn& c, std::string_view text) {
+    const auto& route = options.routes.Of(c.number);
+    if (!Moved(text))
+      shared.Error(c.who.account + ": move " + std::to_string(c.walked + 1) + " of its route (" +
+                   route[c.walked] + ") failed");
+    if (++c.walked < route.size()) {
+      walk(c);
+      return;
+    }
+    settle(c);
     if (shared.phase.load(std::memory_order_acquire) == Phase::Measure) next(c);
   }
 
@@ -299,6 +342,10 @@ class Worker {
       c.answered = true;
       firstAnswer.push_back(sinceReboot(now));
     }
+    if (c.walking) {
+      walked(c, text);
+      return;
+    }
     if (shared.phase.load(std::memory_order_acquire) != Phase::Measure) return;
     figures[static_cast<int>(c.kind)].latencies.push_back(
         std::chrono::duration_cast<std::chrono::nanoseconds>(now - c.sentAt).count());
@@ -307,9 +354,51 @@ class Worker {
     next(c);
   }
 
-  // Sends the next command of the mix.
+  // Sends the next command of the mix: in the closed loop now, in the open
+  // loop when it is due.
   void next(Conn& c) {
     if (options.idle || total <= 0) return;
+    const auto now = Clock::now();
+    if (options.rate <= 0) {
+      send(c, now);
+      return;
+    }
+    if (!c.arrivals) c.arrivals.emplace(options.rate, c.rng, now);
+    if (c.arrivals->Due() <= now) {
+      const auto due = c.arrivals->Due();
+      c.arrivals->Take();
+      send(c, due);
+    } else {
+      due.emplace(c.arrivals->Due(), static_cast<std::uint32_t>(&c - conns.data()));
+    }
+  }
+
+  // Open loop: sends the commands that have fallen due by `now`.
+  void sendDue(Clock::time_point now) {
+    while (!due.empty() && due.top().first <= now) {
+      Conn& c = conns[due.top().second];
+      const auto at = due.top().first;
+      due.pop();
+      if (c.fd < 0 || c.pending) continue;
+      next(c);
+      if (shared.phase.load(std::memory_order_relaxed) == Phase::Measure)
+        lateness.push_back(std::chrono::nanoseconds(Clock::now() - at).count());
+    }
+  }
+
+  // How long to wait for events: until the next command falls due, at most
+  // `longestWait`.
+  timespec untilDue(Clock::time_point now) const {
+    auto wait = std::chrono::duration_cast<std::chrono::nanoseconds>(longestWait);
+    if (!due.empty())
+      wait = std::clamp(std::chrono::duration_cast<std::chrono::nanoseconds>(due.top().first - now),
+                        std::chrono::nanoseconds(0), wait);
+    return timespec{static_cast<time_t>(wait.count() / 1000000000),
+                    static_cast<long>(wait.count() % 1000000000)};
+  }
+
+  // Sends a command of the mix, counting its latency from `since`.
+  void send(Conn& c, Clock::time_point since) {
     c.rng ^= c.rng << 13;
     c.rng ^= c.rng >> 7;
     c.rng ^= c.rng << 17;
@@ -333,7 +422,7 @@ class Worker {
         break;
     }
     c.pending = true;
-    c.sentAt = Clock::now();
+    c.sentAt = since;
     sendLine(c, line);
   }
 
@@ -372,6 +461,7 @@ class Worker {
     shared.Error(c.who.account + ": " + why);
     shared.disconnects.fetch_add(1);
     shared.inGame.fetch_sub(1);
+    if (c.walking) settle(c);
     drop(c);
   }
 
@@ -392,6 +482,9 @@ class Worker {
   int inDialogue = 0;
   int total = 0;
   std::size_t nextToOpen = 0;
+  // Open loop: when each waiting client's next command falls due, soonest first.
+  using DueAt = std::pair<Clock::time_point, std::uint32_t>;
+  std::priority_queue<DueAt, std::vector<DueAt>, std::greater<>> due;
 };
 
 double secondsSince(Clock::time_point t) {
@@ -457,7 +550,9 @@ Outcome Run(const LoadOptions& options, const std::function<void()>& atStart,
   for (auto& w : workers) {
     out.backInGame.insert(out.backInGame.end(), w->backInGame.begin(), w->backInGame.end());
     out.firstAnswer.insert(out.firstAnswer.end(), w->firstAnswer.begin(), w->firstAnswer.end());
+    out.lateness.insert(out.lateness.end(), w->lateness.begin(), w->lateness.end());
   }
+  std::sort(out.lateness.begin(), out.lateness.end());
   std::sort(out.backInGame.begin(), out.backInGame.end());
   std::sort(out.firstAnswer.begin(), out.firstAnswer.end());
   return out;

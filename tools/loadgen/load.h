@@ -1,6 +1,7 @@
 // The load clients: many TCP connections driven by a few threads, each with
-// its own epoll set, through the dialogue into the game and then either a
-// closed command loop or idling.
+// its own epoll set, through the dialogue into the game (and along a walk,
+// when routes are given) and then a closed command loop, an open one at a
+// fixed rate, or idling.
 #pragma once
 
 #include <netinet/in.h>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "arrivals.h"
 #include "dialogue.h"
 #include "wire.h"
 
@@ -25,9 +27,15 @@ struct LoadOptions {
   double seconds = 10;                   // measured window (idle: how long to stay)
   std::array<int, 4> mix{100, 0, 0, 0};  // weights by Kind
   std::string prefix = "lg";
-  bool login = false;     // answer the account question with the ID first
-  bool echo = false;      // the echo server: no dialogue, every delivery is a reply
-  bool idle = false;      // send no commands once in the game
+  bool login = false;  // answer the account question with the ID first
+  bool echo = false;   // the echo server: no dialogue, every delivery is a reply
+  bool idle = false;   // send no commands once in the game
+  // Open loop: each client's commands are due at this many a second
+  // (Poisson arrivals), one at a time; a command falling due while the last
+  // waits for its reply goes out when the reply comes, and its latency runs
+  // from when it was due. 0: the closed loop (send as soon as replied).
+  double rate = 0;
+  Routes routes;          // walks made after entering the game, before the window
   bool quickAck = false;  // acknowledge every read at once (no delayed ACK)
   int threads = 4;
   double timeout = 10;                         // seconds a command may wait for its reply
@@ -57,6 +65,10 @@ struct Outcome {
   // With a reboot: per client, nanoseconds from the signal to "The world has
   // been rebooted." and to the first reply after it, sorted by Run.
   std::vector<std::int64_t> backInGame, firstAnswer;
+  // Open loop: nanoseconds from when each command was due to when it went
+  // out without waiting for a reply, sorted by Run: the clients' own lag,
+  // which counts in every latency.
+  std::vector<std::int64_t> lateness;
 };
 
 // Connects `options.clients` clients and brings them into the game, calls

@@ -1,6 +1,6 @@
 // loadgen: whole-server load for Lodestar over loopback TCP. Modes: run (a
-// closed command loop), idle (players that only stay), echo (the baseline
-// server) and bench (run against the server and the echo server in turn).
+// closed command loop, or an open one with --rate), idle (players that only stay), echo (the
+// baseline server) and bench (run against the server and the echo server in turn).
 #include <fmt/format.h>
 #include <unistd.h>
 
@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <numeric>
+#include <sstream>
 #include <thread>
 
 #include "echo.h"
@@ -39,6 +41,8 @@ struct Cli {
   std::string moves = "n,s";
   int pid = 0;
   int echoThreads = 4;
+  int echoPort = 0;    // bench: the in-process echo server's port; 0: any free one
+  std::string routes;  // a file of walks (see Routes)
   LoadOptions load;
 };
 
@@ -83,6 +87,16 @@ bool prepare(Cli& cli, bool echo) {
     std::fprintf(stderr, "loadgen: %s\n", error.c_str());
     return false;
   }
+  if (!cli.routes.empty() && cli.load.routes.Empty()) {
+    std::ifstream in(cli.routes);
+    std::stringstream text;
+    text << in.rdbuf();
+    cli.load.routes = Routes(text.str());
+    if (!in || cli.load.routes.Empty()) {
+      std::fprintf(stderr, "loadgen: no walks in --routes %s\n", cli.routes.c_str());
+      return false;
+    }
+  }
   cli.load.moves = {cli.moves.substr(0, comma), cli.moves.substr(comma + 1)};
   cli.load.wire = cli.tls ? WireKind::Tls : cli.ws ? WireKind::Web : WireKind::Plain;
   cli.load.hostHeader = cli.host + ":" + std::to_string(cli.port);
@@ -117,10 +131,15 @@ Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
   Summary s{static_cast<double>(all.size()) / window, percentile(all, 0.99)};
   fmt::print("== {}: {} clients, {} in the game after {:.1f} s of setup\n", title, o.clients,
              r.inGame, r.setupSeconds);
+  if (o.rate > 0)
+    fmt::print(
+        "open loop: {:g} commands/s per client due ({:.0f}/s in all), latency from when due\n",
+        o.rate, o.rate * o.clients);
   fmt::print("window {:.2f} s: {} commands, {:.0f} commands/s\n", r.windowSeconds, all.size(),
              s.perSecond);
-  fmt::print("latency ms: p50 {:.3f}  p90 {:.3f}  p99 {:.3f}  max {:.3f}\n", percentile(all, 0.5),
-             percentile(all, 0.9), s.p99, all.empty() ? 0.0 : all.back() / 1e6);
+  fmt::print("latency ms: p50 {:.3f}  p90 {:.3f}  p99 {:.3f}  p99.9 {:.3f}  max {:.3f}\n",
+             percentile(all, 0.5), percentile(all, 0.9), s.p99, percentile(all, 0.999),
+             all.empty() ? 0.0 : all.back() / 1e6);
   for (int k = 0; k < 4; ++k) {
     const auto& l = r.kinds[k].latencies;
     if (o.mix[k] == 0) continue;
@@ -128,6 +147,12 @@ Summary report(const std::string& title, const LoadOptions& o, const Outcome& r,
                l.size(), static_cast<double>(l.size()) / window, percentile(l, 0.5),
                percentile(l, 0.99), l.empty() ? 0.0 : l.back() / 1e6);
   }
+  if (o.rate > 0)
+    fmt::print(
+        "load clients' own lag ms, due to sent, of {} sent when due: p50 {:.3f}  p99 {:.3f}  "
+        "max {:.3f}\n",
+        r.lateness.size(), percentile(r.lateness, 0.5), percentile(r.lateness, 0.99),
+        r.lateness.empty() ? 0.0 : r.lateness.back() / 1e6);
   fmt::print("errors: disconnects {}, timeouts {}, setup failures {}\n", r.disconnects, r.timeouts,
              r.setupFailures);
   if (o.rebootAfter > 0) {
@@ -203,7 +228,7 @@ void idle(const Cli& cli) {
 
 int bench(Cli& cli) {
   std::string error;
-  auto echo = EchoServer::Start(0, cli.echoThreads, error);
+  auto echo = EchoServer::Start(static_cast<std::uint16_t>(cli.echoPort), cli.echoThreads, error);
   if (!echo) {
     std::fprintf(stderr, "loadgen: %s\n", error.c_str());
     return 1;
@@ -257,6 +282,15 @@ void addLoop(CLI::App* app, Cli& cli) {
       ->capture_default_str();
   app->add_option("--moves", cli.moves, "a direction and its way back")->capture_default_str();
   app->add_option("--item", cli.load.item, "what getdrop gets and drops")->capture_default_str();
+  app->add_option("--rate", cli.load.rate,
+                  "open loop: commands due per second per client (Poisson arrivals, latency "
+                  "from when each was due); 0: the closed loop")
+      ->check(CLI::Range(0.0, 1e6))
+      ->capture_default_str();
+  app->add_option("--routes", cli.routes,
+                  "a file whose line N is the moves client N makes after entering the game, "
+                  "before the window (lines repeat when clients outnumber them)")
+      ->check(CLI::ExistingFile);
   app->add_option("--reboot-after", cli.load.rebootAfter,
                   "seconds into the window to send the server (--pid) SIGHUP, which reboots it")
       ->check(CLI::Range(0.0, maxSeconds));
@@ -309,6 +343,9 @@ int main(int argc, char** argv) {
   addLoop(benchCmd, cli);
   benchCmd->add_option("--echo-threads", cli.echoThreads, "echo server threads")
       ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+  benchCmd->add_option("--echo-port", cli.echoPort, "the echo server's port; 0: any free one")
+      ->check(CLI::Range(0, 65535))
       ->capture_default_str();
   auto* handshakesCmd = app.add_subcommand(
       "handshakes", "full TLS handshakes (connect, handshake, close) as fast as possible");
