@@ -67,6 +67,7 @@ void Inventory::Enable(const std::shared_ptr<has::Thing>& thing) {
   auto it = find(disabled, thing);
   if (it == disabled.end()) return;
   disabled.erase(it);
+  changed();
   const bool narrative = isNarrative(thing);
   if (narrative) {
     contents.insert(contents.begin(), thing);
@@ -82,6 +83,7 @@ void Inventory::Disable(const std::shared_ptr<has::Thing>& thing) {
   if (it == contents.end()) return;
   bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
   contents.erase(it);
+  changed();
   disabled.push_back(thing);
   FindLocate(thing)->SetWhere(shared_from_this());
   if (narrative) --split;
@@ -123,6 +125,8 @@ void Inventory::Move(const std::shared_ptr<has::Thing>& thing,
   if (it == contents.end()) return;
   bool narrative = static_cast<std::size_t>(it - contents.begin()) < split;
   contents.erase(it);
+  changed();
+  dest->changed();
   auto compact = static_cast<std::size_t>(std::max<std::int64_t>(config::Inventory.Compact, 0));
   shrink(contents, compact);
   if (narrative) {
@@ -179,6 +183,11 @@ std::vector<std::shared_ptr<has::Thing>> Inventory::Disabled() const { return di
 
 std::span<const std::shared_ptr<has::Thing>> Inventory::Items() const {
   return std::span(contents).subspan(split);
+}
+
+std::shared_ptr<const has::PlayerList> Inventory::KeepPlayers() const {
+  if (!keptPlayers) keptPlayers = std::make_shared<const has::PlayerList>(players);
+  return keptPlayers;
 }
 
 bool Inventory::Empty() const { return split == contents.size(); }
@@ -262,6 +271,7 @@ void Inventory::Free() {
   }
   split = 0;
   players.clear();
+  changed();
   narrativePlayers = 0;
   Attribute::Free();
 }

@@ -63,6 +63,13 @@ class Inventory final : public Attribute,
   // Outermost() is locked while the view is used.
   std::span<const std::shared_ptr<has::Thing>> Items() const override;
   std::span<const has::PresentPlayer> EnabledPlayers() const override { return players; }
+  // Made at the first call after a change (REQUIRES for these three:
+  // Outermost() is locked).
+  std::shared_ptr<const has::PlayerList> KeepPlayers() const override;
+  std::shared_ptr<const has::ContentsText> KeptText() const override { return keptText; }
+  void KeepText(std::shared_ptr<const has::ContentsText> text) override {
+    keptText = std::move(text);
+  }
   // REQUIRES: Outermost() is locked (for these three and List).
   bool Empty() const override;
   bool Players() const override;
@@ -110,6 +117,11 @@ class Inventory final : public Attribute,
   void addPlayer(const std::shared_ptr<has::Thing>& thing, std::shared_ptr<has::Player> player,
                  bool narrative);
   void dropPlayer(const std::shared_ptr<has::Thing>& thing, bool narrative);
+  // The enabled items have changed: what was kept of them is stale.
+  void changed() {
+    keptPlayers.reset();
+    keptText.reset();
+  }
 
   friend std::shared_ptr<Inventory> NewInventory(const std::vector<std::shared_ptr<has::Thing>>&);
 
@@ -121,6 +133,9 @@ class Inventory final : public Attribute,
   // Thing; and the narratives with a Player, only counted.
   std::vector<has::PresentPlayer> players;
   std::size_t narrativePlayers = 0;
+  // Copies of players and a text made of the items, kept until they change.
+  mutable std::shared_ptr<const has::PlayerList> keptPlayers;
+  std::shared_ptr<const has::ContentsText> keptText;
   internal::BRL lock;  // its LockID() never changes
 };
 

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attr/alias.h"
@@ -188,6 +190,43 @@ TEST_F(InventoryTest, EnabledPlayersFollowTheItemsOrder) {
   room->Move(haunted, other);
   EXPECT_FALSE(room->Crowded());
   EXPECT_THAT(other->Dump()[0], HasSubstr("(players: 2, split: 1,"));
+}
+
+// A kept list of players stays as it was for its keeper; the list and the
+// kept text are made again after every change of the enabled items.
+TEST_F(InventoryTest, KeptPlayersAndTextLastUntilTheItemsChange) {
+  auto ann = player("ann"), bob = player("bob");
+  auto room = NewInventory(ann, item("lamp"), bob);
+  auto other = NewInventory();
+  const auto text = std::make_shared<const has::ContentsText>();
+  const auto namesOf = [](const has::PlayerList& list) {
+    std::vector<ThingPtr> things;
+    for (const auto& p : list) things.push_back(p.thing);
+    return names(things);
+  };
+  const auto changes = std::vector<std::pair<std::string, std::function<void()>>>{
+      {"move out", [&] { room->Move(bob, other); }},
+      {"move in", [&] { other->Move(bob, room); }},
+      {"disable", [&] { room->Disable(ann); }},
+      {"enable", [&] { room->Enable(ann); }},
+  };
+  for (const auto& [what, change] : changes) {
+    const auto kept = room->KeepPlayers();
+    EXPECT_EQ(room->KeepPlayers(), kept) << what << ": made once";
+    const auto before = namesOf(*kept);
+    room->KeepText(text);
+    other->KeepText(text);
+    change();
+    EXPECT_EQ(namesOf(*kept), before) << what;
+    EXPECT_EQ(room->KeptText(), nullptr) << what;
+    EXPECT_EQ(other->KeptText() == nullptr, what.starts_with("move")) << what << ": the other side";
+    std::vector<ThingPtr> now;
+    for (const auto& p : room->EnabledPlayers()) now.push_back(p.thing);
+    EXPECT_EQ(namesOf(*room->KeepPlayers()), names(now)) << what;
+  }
+  room->KeepText(text);
+  room->Add(item("key"));
+  EXPECT_EQ(room->KeptText(), text) << "a disabled Thing is no item";
 }
 
 TEST_F(InventoryTest, MoveKeepsNarrativesAtTheFrontOfTheTarget) {

@@ -20,6 +20,12 @@ class NullInventory final : public Null<has::Inventory, has::Set::Inventory> {
   ThingList Contents() const override { return {}; }
   std::span<const std::shared_ptr<has::Thing>> Items() const override { return {}; }
   std::span<const has::PresentPlayer> EnabledPlayers() const override { return {}; }
+  std::shared_ptr<const has::PlayerList> KeepPlayers() const override {
+    static const auto none = std::make_shared<const has::PlayerList>();
+    return none;
+  }
+  std::shared_ptr<const has::ContentsText> KeptText() const override { return nullptr; }
+  void KeepText(std::shared_ptr<const has::ContentsText>) override {}
   bool Crowded() const override { return false; }
   void Disable(const std::shared_ptr<has::Thing>&) override {}
   ThingList Disabled() const override { return {}; }

@@ -3,6 +3,8 @@
 // LOOK: the actor's location: its name, its descriptions, who and what is
 // here (or a crowd), and its exits; for a screen reader its name, its exits
 // one a line, who and what is here, then its descriptions.
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,28 +48,54 @@ bool lookThatWay(state& s) {
   return true;
 }
 
+// One line for each enabled item, as Send makes them: the players first,
+// then the objects, each in the order of the items.
+std::shared_ptr<const has::ContentsText> makeHere(const has::Inventory& where) {
+  auto here = std::make_shared<has::ContentsText>();
+  const auto line = [&](std::string_view colour, const std::shared_ptr<has::Thing>& t,
+                        std::string_view name) {
+    here->text.append("\n").append(colour).append("You see ").append(name).append(" here.");
+    here->who.push_back(t.get());
+    here->ends.push_back(here->text.size());
+  };
+  // The players are a subsequence of the items, so one walk tells them apart.
+  const auto players = where.EnabledPlayers();
+  for (const auto& p : players) line(text::green, p.thing, p.name->GetName("someone"));
+  auto next = players.begin();
+  for (const auto& t : where.Items()) {
+    if (next != players.end() && next->thing == t) {
+      ++next;
+    } else {
+      line(text::yellow, t, attr::FindName(t)->GetName("something"));
+    }
+  }
+  return here;
+}
+
 // Who and what is here (or a crowd), one line each; the actor is left out.
+// The lines are made once for each change of the location and kept with it.
 void sendHere(state& s, message::Buffer& out) {
   auto where = s.where ? s.where : attr::null::Inventory();
   if (where->Crowded()) {
     out.Send(text::green, "You see a crowd here.");
     return;
   }
-  // The players first, then the objects, each in the order of the items;
-  // the players are a subsequence of the items, so one walk tells them apart.
-  const auto players = where->EnabledPlayers();
-  for (const auto& p : players) {
-    if (p.thing != s.actor)
-      out.Send(text::green, "You see ", p.name->NameView("someone"), " here.");
+  auto here = where->KeptText();
+  if (!here) {
+    here = makeHere(*where);
+    where->KeepText(here);
   }
-  auto next = players.begin();
-  for (const auto& t : where->Items()) {
-    if (next != players.end() && next->thing == t) {
-      ++next;
-    } else if (t != s.actor) {
-      out.Send(text::yellow, "You see ", attr::FindName(t)->NameView("something"), " here.");
-    }
+  const std::string_view all = here->text;
+  const auto n = static_cast<int>(here->who.size());
+  const auto self = std::find(here->who.begin(), here->who.end(), s.actor.get());
+  if (self == here->who.end()) {
+    out.SendMade(all, n);
+    return;
   }
+  const auto i = static_cast<std::size_t>(self - here->who.begin());
+  const std::size_t from = i == 0 ? 0 : here->ends[i - 1];
+  out.SendMade(all.substr(0, from), static_cast<int>(i));
+  out.SendMade(all.substr(here->ends[i]), n - 1 - static_cast<int>(i));
 }
 
 // The exits for a screen reader: a list of two or more one a line.

@@ -62,6 +62,36 @@ TEST_F(LookTest, MoveTellsBothSidesAndShowsTheNewLocation) {
   EXPECT_EQ(attr::FindLocate(ann.thing)->Where(), attr::FindInventory(yard));
 }
 
+// Each LOOK shows who and what is here now: the list kept with the location
+// is made again when someone comes or goes or a Thing is dropped, and the
+// actor is left out wherever they stand in it.
+TEST_F(LookTest, ListFollowsEveryChangeAndLeavesOutEachActor) {
+  auto bob = World::NewPlayer("Bob", hall);
+  const auto look = [](std::string_view here) {
+    return cyan + "The hall" + reset + "\nA long hall.\n\n" + std::string(here) + cyan +
+           "The only exit you can see from here is north.\n" + std::string(prompt);
+  };
+  const auto see = [](const std::string& colour, std::string_view who) {
+    return colour + "You see " + std::string(who) + " here.\n";
+  };
+  EXPECT_EQ(testing::Type(ann, "LOOK"), look(see(green, "Bob") + "\n"));
+  EXPECT_EQ(testing::Type(bob, "LOOK"), look(see(green, "Ann") + "\n"));
+  auto cat = World::NewPlayer("Cat", yard);
+  testing::Type(cat, "S");
+  EXPECT_EQ(testing::Type(bob, "LOOK"), look(see(green, "Ann") + see(green, "Cat") + "\n"));
+  EXPECT_EQ(testing::Type(ann, "LOOK"), look(see(green, "Bob") + see(green, "Cat") + "\n"));
+  EXPECT_EQ(testing::Type(cat, "LOOK"), look(see(green, "Ann") + see(green, "Bob") + "\n"));
+  World::Place(World::Item("a lamp", {"LAMP"}), cat.thing);
+  testing::Type(cat, "DROP LAMP");
+  EXPECT_EQ(testing::Type(bob, "LOOK"),
+            look(see(green, "Ann") + see(green, "Cat") + see(yellow, "a lamp") + "\n"));
+  testing::Type(ann, "N");
+  testing::Type(cat, "GET LAMP");
+  EXPECT_EQ(testing::Type(bob, "LOOK"), look(see(green, "Cat") + "\n"));
+  testing::Type(cat, "N");
+  EXPECT_EQ(testing::Type(bob, "LOOK"), look(""));
+}
+
 TEST_F(LookTest, MoveRefusals) {
   auto door = World::Item(
       "a door", {"DOOR"},

@@ -101,7 +101,9 @@ struct audience {
   // Each told location's buffer and the end of its writers in `writers`.
   std::vector<std::pair<message::Buffer*, std::size_t>> told;
   std::vector<has::Writer*> writers;
-  std::vector<std::shared_ptr<has::Player>> players;  // keeps every writer alive
+  // The told locations' players as they were under the lock: they keep every
+  // writer alive, one reference for each location rather than each player.
+  std::vector<std::shared_ptr<const has::PlayerList>> kept;
 };
 
 // The actor always (at least a prompt), the participant and each location's
@@ -115,10 +117,11 @@ audience listeners(const state& s) {
   for (const auto& loc : s.locks) {
     message::Buffer* b = s.msg.Observers.Find(loc.get());
     if (!b || b->Len() == 0) continue;
-    for (const auto& p : loc->EnabledPlayers()) {
+    const auto& players = *a.kept.emplace_back(loc->KeepPlayers());
+    a.writers.reserve(a.writers.size() + players.size());
+    for (const auto& p : players) {
       if (p.thing == s.actor || p.thing == s.participant) continue;
       a.writers.push_back(p.player.get());
-      a.players.push_back(p.player);
     }
     a.told.emplace_back(b, a.writers.size());
   }

@@ -26,6 +26,17 @@ struct PresentPlayer {
   std::shared_ptr<Player> player;
   std::shared_ptr<Name> name;
 };
+using PlayerList = std::vector<PresentPlayer>;
+
+// A text a command makes of the enabled items (LOOK's "who and what is
+// here"), one line for each Thing of `who`, line i ending at ends[i]; kept
+// with the inventory until its contents next change, so that a crowd's list
+// is made once per change, not once per command.
+struct ContentsText {
+  std::string text;
+  std::vector<const Thing*> who;  // for identity only
+  std::vector<std::size_t> ends;
+};
 
 // REQUIRES for every operation but Lock, Unlock, EndTurn, LockID and Outermost: the
 // caller holds the lock of Outermost(); Move needs both outermost locks.
@@ -43,6 +54,13 @@ class Inventory : public virtual Attribute {
   // The enabled ordinary items that are players, in their order in Items();
   // valid until the inventory next changes. Known without a lookup per Thing.
   virtual std::span<const PresentPlayer> EnabledPlayers() const = 0;
+  // The same players as a list that stays as it is for whoever keeps it,
+  // however the inventory changes later: a command tells them after the lock.
+  virtual std::shared_ptr<const PlayerList> KeepPlayers() const = 0;
+  // The text last kept with the contents; nullptr when none was, or they have
+  // changed since.
+  virtual std::shared_ptr<const ContentsText> KeptText() const = 0;
+  virtual void KeepText(std::shared_ptr<const ContentsText> text) = 0;
   // More enabled players than Inventory.CrowdSize.
   virtual bool Crowded() const = 0;
   // Moves an enabled Thing to the disabled list; otherwise nothing.

@@ -21,6 +21,13 @@ void Buffer::start(std::string_view colour) {
   ++count;
 }
 
+void Buffer::SendMade(std::string_view made, int n) {
+  if (silentMode || n == 0) return;
+  // The first message of a buffer with omitLF starts without its line feed.
+  buf.append(count == 0 && omitLF ? made.substr(1) : made);
+  count += n;
+}
+
 void Buffer::continueMessage() {
   if (count != 0) {
     if (!buf.empty() && buf.back() != '\n') buf.push_back(' ');

@@ -58,6 +58,10 @@ class Buffer {
     append(pieces...);
   }
 
+  // Adds `n` messages made as Send makes them after a first one, each
+  // starting with its line feed (`made` holds nothing else).
+  void SendMade(std::string_view made, int n);
+
   int Len() const { return count; }
   bool OmitLF(bool value);
   // An absent buffer stays silent whatever it is told.

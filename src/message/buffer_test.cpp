@@ -61,6 +61,20 @@ TEST(BufferTest, DeliversWhatTheMessagesSay) {
          b.Append("b");
        },
        "\033[0ma\nb\n"},
+      {"made messages read as sent ones, the first without its line feed", true,
+       [](Buffer& b) {
+         b.SendMade("\nx\ny", 2);
+         b.SendMade("", 0);
+         b.SendMade("\nz", 1);
+         b.Send("w");
+       },
+       "\033[0mx\ny\nz\nw\n"},
+      {"made messages after a first", false,
+       [](Buffer& b) {
+         b.Send("a");
+         b.SendMade("\n\033[32mb", 1);
+       },
+       "\033[0m\na\n\033[32mb\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
