@@ -11,15 +11,15 @@ usage: browser_test.py --binary build/asan/src/server/lodestar --out DIR
 import argparse
 import json
 import os
-import random
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from lodestar_session import PROMPT, WAIT, Failure, Player, free_port, until
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.action_chains import ActionChains
@@ -27,7 +27,6 @@ from selenium.webdriver.common.actions.wheel_input import ScrollOrigin
 from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
-WAIT = 15  # seconds any one step may take
 ZONE = """Zone: Test Zone
  Ref: TEST
 %%
@@ -50,59 +49,6 @@ A long hall.
 PHONE, DESKTOP = (390, 844), (1400, 900)
 AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                    "../../web/node_modules/axe-core/axe.min.js")
-PROMPT = b"\x1b[35m>"
-
-
-def free_port():
-    """A loopback port below the kernel's ephemeral range that was free a moment ago."""
-    while True:
-        port = random.randint(20000, 32767)
-        with socket.socket() as s:
-            try:
-                s.bind(("127.0.0.1", port))
-            except OSError:
-                continue
-            return port
-
-
-class Failure(Exception):
-    pass
-
-
-def until(what, check, within=WAIT):
-    end = time.monotonic() + within
-    while time.monotonic() < end:
-        if check():
-            return
-        time.sleep(0.05)
-    raise Failure("timed out waiting for " + what)
-
-
-class Player:
-    """A terminal over plain TCP."""
-
-    def __init__(self, port):
-        self.sock = socket.create_connection(("127.0.0.1", port), timeout=WAIT)
-        self.got = b""
-
-    def read_until(self, want):
-        end = time.monotonic() + WAIT
-        while want not in self.got:
-            self.sock.settimeout(max(0.01, end - time.monotonic()))
-            try:
-                data = self.sock.recv(4096)
-            except socket.timeout:
-                data = None
-            if not data:
-                raise Failure(f"TCP player: no {want!r}; got {self.got!r}")
-            self.got += data
-        at = self.got.index(want) + len(want)
-        seen, self.got = self.got[:at], self.got[at:]
-        return seen
-
-    def answer(self, line, want):
-        self.sock.sendall(line.encode() + b"\n")
-        return self.read_until(want.encode())
 
 
 class Page:
@@ -232,8 +178,7 @@ def run(args, out):
             raise Failure("the server did not start")
         starts = 1
 
-        bob = Player(port)
-        bob.read_until(PROMPT)
+        bob = Player(port)  # at the greeting's prompt
         for line, want in (("", "new account ID"), ("account0002", "Enter a password"),
                            ("password0002", "password again"), ("password0002", "name for"),
                            ("Bob", "male or female?"), ("m", "Select an option:"),

@@ -15,6 +15,7 @@ import sys
 import tempfile
 import threading
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lodestar_session import Failure, Player, Server, check, free_port
 
 PLAYERS = 6

@@ -12,6 +12,7 @@ import re
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lodestar_session import Failure, Server, check, free_port
 
 ZONE = "Zone: Z\n Ref: Z\n%%\n Ref: ROOM\n Name: A Room\nExits:\nStart:\n\nA room.\n"

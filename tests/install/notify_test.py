@@ -14,6 +14,7 @@ import socket
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lodestar_session import SKIP, WAIT, Failure, Player, Server, check, free_port
 
 ZONE = "Zone: Z\n Ref: Z\n%%\n Ref: ROOM\n Name: A Room\nExits:\nStart:\n\nA room.\n"

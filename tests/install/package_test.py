@@ -23,6 +23,7 @@ import sys
 import tempfile
 import urllib.request
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from lodestar_session import Failure, Player, Server, check, free_port
 
 WEB = ["index.html", "client.js", "telnet.js", "client.css", "xterm.js", "xterm.css", "addon-fit.js"]

@@ -1,4 +1,4 @@
-"""What the install tests share: free loopback ports, a server process with
+"""What the Python tests share: free loopback ports, a server process with
 its log, and a player over plain TCP."""
 import os
 import random
