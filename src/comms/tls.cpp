@@ -8,6 +8,7 @@
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 
+#include <array>
 #include <asio/bind_cancellation_slot.hpp>
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
@@ -48,6 +49,18 @@ std::error_code failure(int kind, int sysErrno) {
   return {static_cast<int>(code), asio::error::get_ssl_category()};
 }
 
+// Waits until the socket has input (or its end) for OpenSSL to read. A peek
+// rather than a wait for readiness: Asio changes the epoll registration for
+// every wait, but not for a receive, which it also tries at once.
+asio::awaitable<void> readable(Socket& socket, asio::cancellation_slot slot, std::error_code& ec) {
+  char first = 0;
+  co_await socket.async_receive(
+      asio::buffer(&first, 1), Socket::message_peek,
+      asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ec)));
+  // The end of input or an error is for OpenSSL's read to find and tell.
+  if (ec != asio::error::operation_aborted) ec.clear();
+}
+
 // Calls `step` (an SSL call) until it succeeds (returns > 0), waiting for the
 // socket whenever OpenSSL wants to read or write it; a signal on `slot`
 // cancels the wait. On failure `ec` tells why.
@@ -65,9 +78,13 @@ asio::awaitable<void> drive(Socket& socket, SSL* ssl, Step step, asio::cancellat
       ec = failure(kind, sysErrno);
       co_return;
     }
-    co_await socket.async_wait(
-        kind == SSL_ERROR_WANT_READ ? Socket::wait_read : Socket::wait_write,
-        asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ec)));
+    if (kind == SSL_ERROR_WANT_READ) {
+      co_await readable(socket, slot, ec);
+    } else {
+      co_await socket.async_wait(
+          Socket::wait_write,
+          asio::bind_cancellation_slot(slot, asio::redirect_error(asio::use_awaitable, ec)));
+    }
     if (ec) co_return;
   }
 }
@@ -81,6 +98,10 @@ class tls final : public Transport {
   asio::awaitable<std::size_t> ReadSome(asio::mutable_buffer into, asio::cancellation_slot slot,
                                         std::error_code& ec) override {
     std::size_t n = 0;
+    // Nothing held back from an earlier record: wait for input first, which
+    // saves a read that would find none.
+    if (SSL_has_pending(ssl.get()) == 0) co_await readable(socket, slot, ec);
+    if (ec) co_return 0;
     co_await drive(
         socket, ssl.get(), [&] { return SSL_read_ex(ssl.get(), into.data(), into.size(), &n); },
         slot, ec);
@@ -109,20 +130,42 @@ class tls final : public Transport {
   }
 
  private:
-  // One record for each piece, as Asio's stream wrote them.
+  // Up to `gathered` bytes of small pieces go out as one record, as Asio's
+  // stream wrote them: copied into a buffer of the thread's, afresh for every
+  // attempt (SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER), so an attempt that must
+  // wait for the socket holds nothing.
   asio::awaitable<std::error_code> writeAll(std::vector<asio::const_buffer> data,
                                             asio::cancellation_slot slot) {
     std::error_code ec;
-    for (const auto& piece : data) {
-      if (piece.size() == 0) continue;
+    std::size_t piece = 0, offset = 0;  // where the unwritten bytes start
+    while (piece < data.size()) {
       std::size_t n = 0;
       co_await drive(
           socket, ssl.get(),
-          [&] { return SSL_write_ex(ssl.get(), piece.data(), piece.size(), &n); }, slot, ec);
+          [&] {
+            const auto first = asio::buffer(data[piece] + offset);
+            if (first.size() >= gathered || piece + 1 == data.size()) {
+              return SSL_write_ex(ssl.get(), first.data(), first.size(), &n);
+            }
+            thread_local std::array<char, gathered> line;
+            std::size_t size = asio::buffer_copy(asio::buffer(line), first);
+            for (auto p = piece + 1; p < data.size() && size < line.size(); ++p) {
+              size += asio::buffer_copy(asio::buffer(line) + size, data[p]);
+            }
+            return SSL_write_ex(ssl.get(), line.data(), size, &n);
+          },
+          slot, ec);
       if (ec) break;
+      // Past the `n` bytes written.
+      for (n += offset, offset = 0; piece < data.size() && n >= data[piece].size(); ++piece) {
+        n -= data[piece].size();
+      }
+      offset = n;
     }
     co_return ec;
   }
+
+  static constexpr std::size_t gathered = 8192;
 
   Socket socket;
   Ssl ssl;
@@ -221,7 +264,10 @@ Accepted TlsAccepted(NewFrontend newFrontend) {
   SSL_CTX_set_options(native, SSL_OP_NO_RENEGOTIATION);
   // An idle connection gives its record buffers back; a session lasts as
   // long as its connection, so nothing is kept for resumption.
-  SSL_CTX_set_mode(native, SSL_MODE_RELEASE_BUFFERS);
+  SSL_CTX_set_mode(native, SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE |
+                               SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  // A record comes in with one read, not two.
+  SSL_CTX_set_read_ahead(native, 1);
   SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_OFF);
   SSL_CTX_set_num_tickets(native, 0);
   const auto dir = std::filesystem::path(config::Server.DataDir);
