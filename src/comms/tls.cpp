@@ -36,8 +36,8 @@ struct freeSsl {
 };
 using Ssl = std::unique_ptr<SSL, freeSsl>;
 
-// What a failed SSL call (`result`, SSL_get_error's `kind`, the errno it
-// left) means. A peer that closes without close_notify truncates the stream,
+// What a failed SSL call means, from SSL_get_error's `kind` and the errno
+// the call left. A peer that closes without close_notify truncates the stream,
 // as Asio's stream said.
 std::error_code failure(int kind, int sysErrno) {
   if (kind == SSL_ERROR_ZERO_RETURN) return asio::error::eof;
@@ -139,6 +139,11 @@ class tls final : public Transport {
     std::error_code ec;
     std::size_t piece = 0, offset = 0;  // where the unwritten bytes start
     while (piece < data.size()) {
+      if (offset == data[piece].size()) {  // an empty piece
+        ++piece;
+        offset = 0;
+        continue;
+      }
       std::size_t n = 0;
       co_await drive(
           socket, ssl.get(),
