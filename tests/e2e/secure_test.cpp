@@ -92,6 +92,28 @@ TEST_F(SecureTest, PlayersOverTlsWebSocketAndTcpPlayTogether) {
   EXPECT_EQ(dynamic_cast<WebTerminal&>(*carol).CloseCode(), 1000);
 }
 
+// Replies that back up while the client reads nothing (the socket full,
+// records sent in parts) arrive whole and in order once it reads.
+TEST_F(SecureTest, OutputThatBacksUpOverTlsArrivesWholeAndInOrder) {
+  auto server = Start();
+  ASSERT_TRUE(server);
+  auto bob = NewPlayer(OverTls(), "account0001", "Bob");
+  ASSERT_TRUE(bob);
+  const auto look = Answer(*bob, "LOOK");
+  ASSERT_NE(look.find("The Test Room"), std::string::npos) << look;
+  constexpr int times = 5000;  // some 400 KB: far more than the sockets' buffers hold
+  std::string lines, replies;
+  for (int i = 0; i < times; ++i) {
+    lines += "LOOK\n";
+    replies += look;
+  }
+  ASSERT_TRUE(bob->Send(lines));
+  std::this_thread::sleep_for(500ms);
+  EXPECT_TRUE(bob->ReadUntil(replies, 4 * within));
+  EXPECT_EQ(bob->Take(), replies);
+  EXPECT_EQ(Answer(*bob, "LOOK"), look);
+}
+
 TEST_F(SecureTest, AnIdleTlsClientIsToldAndClosed) {
   auto server = Start("Server.IdleTimeout: 2s\n");
   ASSERT_TRUE(server);
