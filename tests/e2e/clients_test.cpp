@@ -114,6 +114,17 @@ void makePlayer(const Server& server, std::string_view account, std::string_view
   ASSERT_TRUE(t->ReadToEnd(5s));
 }
 
+// Logs `account` (made by makePlayer) in at the greeting shown in `pane`
+// and enters the game.
+void enterGame(Tmux& tmux, const std::string& pane, const std::string& account) {
+  tmux.Type(pane, account);
+  ASSERT_TRUE(tmux.Shows(pane, "Enter the password for your account"));
+  tmux.Type(pane, std::string(playerPassword));
+  ASSERT_TRUE(tmux.Shows(pane, "Select an option:"));
+  tmux.Type(pane, "1");
+  ASSERT_TRUE(tmux.Shows(pane, "The Test Room"));
+}
+
 void needs(std::initializer_list<std::string_view> programs) {
   for (const auto program : programs) {
     ASSERT_TRUE(installed(program) || installed("/usr/games/" + std::string(program)))
@@ -135,12 +146,7 @@ TEST(ClientsTest, TinTinAndTinyFuguePlayASession) {
   for (const auto& [pane, account] : {std::pair{"tt", "tintinner01"}, {"tf", "fuguefan001"}}) {
     SCOPED_TRACE(pane);
     ASSERT_TRUE(tmux.Shows(pane, "leave the server:"));
-    tmux.Type(pane, account);
-    ASSERT_TRUE(tmux.Shows(pane, "Enter the password for your account"));
-    tmux.Type(pane, std::string(playerPassword));
-    ASSERT_TRUE(tmux.Shows(pane, "Select an option:"));
-    tmux.Type(pane, "1");
-    ASSERT_TRUE(tmux.Shows(pane, "The Test Room"));
+    ASSERT_NO_FATAL_FAILURE(enterGame(tmux, pane, account));
   }
   ASSERT_TRUE(tmux.Shows("tt", "Fugue emerges coughing"));
   tmux.Type("tt", "look");
@@ -183,12 +189,7 @@ TEST(ClientsTest, TinTinPlaysASessionCompressed) {
                        std::to_string(server.Port()) + "'");
   ASSERT_TRUE(tmux.Shows("tt", "leave the server:"));
   EXPECT_TRUE(server.Logged("output compressed (MCCP2)", 5s)) << server.Log();
-  tmux.Type("tt", "tintinner01");
-  ASSERT_TRUE(tmux.Shows("tt", "Enter the password for your account"));
-  tmux.Type("tt", std::string(playerPassword));
-  ASSERT_TRUE(tmux.Shows("tt", "Select an option:"));
-  tmux.Type("tt", "1");
-  ASSERT_TRUE(tmux.Shows("tt", "The Test Room"));
+  ASSERT_NO_FATAL_FAILURE(enterGame(tmux, "tt", "tintinner01"));
   tmux.Type("tt", "say compressed and clear");
   ASSERT_TRUE(tmux.Shows("tt", "Talking to yourself again?"));
   tmux.Type("tt", "look");
@@ -288,12 +289,7 @@ TEST(ClientsTest, TelnetInCharacterModePlaysASession) {
   tmux.Press("tn", "C-]");
   ASSERT_TRUE(tmux.Shows("tn", "telnet>"));
   tmux.Type("tn", "mode character");
-  tmux.Type("tn", "telnetuser1");
-  ASSERT_TRUE(tmux.Shows("tn", "Enter the password for your account"));
-  tmux.Type("tn", std::string(playerPassword));
-  ASSERT_TRUE(tmux.Shows("tn", "Select an option:"));
-  tmux.Type("tn", "1");
-  ASSERT_TRUE(tmux.Shows("tn", "The Test Room"));
+  ASSERT_NO_FATAL_FAILURE(enterGame(tmux, "tn", "telnetuser1"));
   tmux.Type("tn", "say one key at a time");
   ASSERT_TRUE(tmux.Shows("tn", "Talking to yourself again?"));
   tmux.Type("tn", "quit");

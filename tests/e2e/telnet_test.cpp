@@ -71,6 +71,20 @@ std::unique_ptr<Terminal> answering(const Server& server, std::string_view answe
   return t;
 }
 
+// Alice in the game over a connection that agreed to EOR and to the
+// server's echo, each prompt up to the game's read.
+std::unique_ptr<Terminal> aliceInTheGame(const Server& server) {
+  auto t = answering(server, cmd(DO, 25));
+  prompts(*t, 1, eor);
+  t->Send("account0001\n");
+  prompts(*t, 1, eor);
+  t->Send(cmd(DO, 1) + "password0001\n");
+  prompts(*t, 1, eor);
+  t->Send("1\n");
+  prompts(*t, 1, eor);
+  return t;
+}
+
 // Makes account0001 with Alice and leaves from the menu.
 void makeAlice(const Server& server) {
   auto t = NewPlayer(server, "account0001", "Alice");
@@ -201,14 +215,7 @@ TEST(TelnetTest, PasswordInTheGameKeepsItsAnswersOffTheScreen) {
   Server server(negotiate);
   ASSERT_TRUE(server.Running());
   makeAlice(server);
-  auto t = answering(server, cmd(DO, 25));
-  prompts(*t, 1, eor);
-  t->Send("account0001\n");
-  prompts(*t, 1, eor);
-  t->Send(cmd(DO, 1) + "password0001\n");
-  prompts(*t, 1, eor);
-  t->Send("1\n");
-  prompts(*t, 1, eor);
+  auto t = aliceInTheGame(server);
   t->Send("PASSWORD\n");
   auto got = until(*t, cmd(WILL, 1));
   EXPECT_NE(got.find("Enter your current password"), std::string::npos)
@@ -332,14 +339,7 @@ TEST(TelnetTest, PromptsWithoutColourAreMarkedToo) {
   Server server(negotiate);
   ASSERT_TRUE(server.Running());
   makeAlice(server);
-  auto t = answering(server, cmd(DO, 25));
-  prompts(*t, 1, eor);
-  t->Send("account0001\n");
-  prompts(*t, 1, eor);
-  t->Send(cmd(DO, 1) + "password0001\n");
-  prompts(*t, 1, eor);
-  t->Send("1\n");
-  prompts(*t, 1, eor);
+  auto t = aliceInTheGame(server);
   for (const auto* line : {"COLOUR OFF\n", "LOOK\n", "QUIT\n"}) {
     SCOPED_TRACE(line);
     t->Send(line);
